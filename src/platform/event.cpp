@@ -1,0 +1,33 @@
+#include "platform/event.h"
+
+namespace vandrel::platform {
+
+void Event::Set() {
+    {
+        std::lock_guard lock(mutex_);
+        set_ = true;
+    }
+    changed_.notify_all();
+}
+
+void Event::Reset() {
+    std::lock_guard lock(mutex_);
+    set_ = false;
+}
+
+bool Event::IsSet() const {
+    std::lock_guard lock(mutex_);
+    return set_;
+}
+
+bool Event::WaitFor(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [this] { return set_; });
+}
+
+void Event::Wait() const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return set_; });
+}
+
+}  // namespace vandrel::platform
