@@ -27,6 +27,7 @@
 #include "ui/dpi.h"
 #include "ui/find_control.h"
 #include "ui/layout_loader.h"
+#include "ui/menu_layout.h"
 #include "ui/qt_text.h"
 #include "ui/skin.h"
 #include "ui/text_format.h"
@@ -38,16 +39,16 @@ namespace {
 constexpr int kRetryOpensMs = 1000;
 constexpr int kDensityFirstMs = 100;
 
-// The tray menu: item name and its text id.
-struct MenuItem {
-    const char* name;
-    const char* textId;
-};
-constexpr MenuItem kTrayMenu[] = {
-    {"about_menu", "about_menu_text"},
-    {"setwnd_menu", "setwnd_menu_text"},
-    {"exit", "exit_menu_text"},
-};
+// The tray menu's layout in the skin; without it the menu still quits.
+constexpr auto kTrayMenuFile = "XML/Menus/menu.xml";
+
+std::vector<ui::MenuLayoutItem> TrayMenuItems() {
+    QString error;
+    if (auto items = ui::LoadMenuLayout(ui::Skin::Instance().FilePath(QLatin1String(kTrayMenuFile)), &error))
+        return *std::move(items);
+    platform::Trace("tray menu: " + error.toStdString());
+    return {{QStringLiteral("exit"), QStringLiteral("exit_menu_text"), false, {}}};
+}
 
 }  // namespace
 
@@ -280,14 +281,9 @@ void CMainWnd::CreateTray() {
     tray_ = new QSystemTrayIcon(windowIcon(), this);
     tray_->setToolTip(ui::ToQt(kAppTitle));
     trayMenu_ = new QMenu(this);
-    for (const MenuItem& item : kTrayMenu) {
-        QAction* action = trayMenu_->addAction(ui::TextResources::Instance().Text(QLatin1String(item.textId)));
-        action->setObjectName(QLatin1String(item.name));
-        action->setProperty(ui::kTextIdProperty, QLatin1String(item.textId));
-        connect(action, &QAction::triggered, this, [this, name = std::string(item.name)] {
-            Notify({"menu", name, 0, 0});
-        });
-    }
+    ui::FillMenu(*trayMenu_, TrayMenuItems(), [this](const QString& name) {
+        Notify({"menu", name.toStdString(), 0, 0});
+    });
     tray_->setContextMenu(trayMenu_);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) ToggleFromTray();
@@ -302,9 +298,7 @@ void CMainWnd::ApplyLanguage(int index) {
 }
 
 void CMainWnd::LanguageChanged() {
-    if (trayMenu_ != nullptr)
-        for (QAction* action : trayMenu_->actions())
-            action->setText(ui::TextResources::Instance().Text(action->property(ui::kTextIdProperty).toString()));
+    if (trayMenu_ != nullptr) ui::RetranslateMenu(*trayMenu_);
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* secondary = qobject_cast<SecondaryWindow*>(window)) secondary->OnLanguageChanged();
     RefreshKeyLabels();
