@@ -295,7 +295,9 @@ QString CMainWnd::ChooseFile(bool save, FileKind kind) {
                                   QLatin1String("profile_export_title"), QLatin1String("profile_import_title")};
     static const Dialog kMacros{QLatin1String("macro_files_filter"), QLatin1String("Macro Files(*.mac)"),
                                 QLatin1String("macro_export_title"), QLatin1String("macro_import_title")};
-    const Dialog& dialog = kind == FileKind::Macro ? kMacros : kProfiles;
+    static const Dialog kRecoil{QLatin1String("recoil_files_filter"), QLatin1String("Shoot Files(*.shoot)"),
+                                QLatin1String("recoil_export_title"), QLatin1String("recoil_import_title")};
+    const Dialog& dialog = kind == FileKind::Macro ? kMacros : kind == FileKind::Recoil ? kRecoil : kProfiles;
     const ui::TextResources& texts = ui::TextResources::Instance();
     const QString filter = texts.Has(dialog.filterId) ? texts.Text(dialog.filterId) : QString(dialog.filter);
     return save ? QFileDialog::getSaveFileName(this, texts.Text(dialog.exportTitle), QString(), filter)

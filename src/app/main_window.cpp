@@ -82,6 +82,7 @@ CMainWnd::CMainWnd(platform::IHidBackend& backend, MessageBus* bus, const Privat
     accessNotice_ = std::make_unique<AccessNotice>(*view_);
     BindOperations();
     BindKeyOperations();
+    BindRecoilOperations();
 
     pages_ = std::make_unique<DevicePages>(
         *root_, *view_, backend_, windowTags_, [this](const platform::NotifyEvent& event) { Notify(event); },
@@ -427,6 +428,11 @@ void CMainWnd::OnDeviceMessage(devices::DeviceMessage message, std::intptr_t wPa
         // later messages in while it is open.
         if (const auto kindRow = device_io::KindRowOfNumber(wParam); kindRow && lParam > 0) OnMacrosTooLarge(*kindRow);
         ShowMacrosRefused(static_cast<int>(lParam));
+        return;
+    }
+    if (message == devices::DeviceMessage::kRecoilUploaded) {
+        if (const auto kindRow = device_io::KindRowOfNumber(wParam))
+            OnRecoilUploaded(*kindRow, static_cast<int>(lParam));
         return;
     }
     if (message == devices::DeviceMessage::kKeyMapUploaded) {

@@ -120,7 +120,7 @@ public:
     // Asks for a profile file to import (save = false) or a file to export
     // to; an empty path means the user cancelled. Tests replace the dialogs.
     using FileChooser = std::function<QString(bool save)>;
-    enum class FileKind { Profile, Macro };
+    enum class FileKind { Profile, Macro, Recoil };
     void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
 signals:
@@ -199,6 +199,12 @@ private:
     void OnKeyMapUploadEnded(device_io::KindRow kind, bool written);
     void MacroListEvent(devices::IKeyMap& keys, const platform::NotifyEvent& event);
     void RefreshKeyLabels();
+
+    // Recoil patterns (recoil_dispatch.cpp).
+    void BindRecoilOperations();
+    void RecoilEvent(devices::IRecoil& recoil, const Route& route, const platform::NotifyEvent& event);
+    void SendRecoilPatterns(devices::IRecoil& recoil);
+    void OnRecoilUploaded(device_io::KindRow kind, int result);
 
     void CreateTray();
     void OnTimer(MainTimerId timer);

@@ -6,7 +6,7 @@ namespace vandrel::devices {
 
 std::string_view CapabilityName(CapabilityKind kind) {
     static constexpr std::array<std::string_view, kCapabilityKindCount> kNames{
-        "lighting", "key map", "power", "DPI stages", "system settings", "audio", "profiles", "key colours",
+        "lighting", "key map", "power", "DPI stages", "system settings", "audio", "profiles", "key colours", "recoil",
     };
     const auto index = static_cast<std::size_t>(kind);
     return index < kNames.size() ? kNames[index] : "capability";

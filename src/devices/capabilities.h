@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "lighting/light_control.h"
+#include "macros/shoot_control.h"
 #include "profiles/device_profile_ui.h"
 #include "profiles/profile_list.h"
 #include "profiles/profile_records.h"
@@ -43,8 +44,9 @@ enum class CapabilityKind : std::size_t {
     Audio,
     Profiles,
     KeyColours,
+    Recoil,
 };
-inline constexpr std::size_t kCapabilityKindCount = 8;
+inline constexpr std::size_t kCapabilityKindCount = 9;
 
 // For the trace: "lighting", "key map" ...
 std::string_view CapabilityName(CapabilityKind kind);
@@ -228,6 +230,25 @@ public:
     virtual DeviceStatus PaintKeys(std::span<const int> positions) = 0;
     // Every key of the group lit in the lighting colour, or dark.
     virtual DeviceStatus FillColourGroup(bool lit) = 0;
+};
+
+// The recoil patterns of a mouse: four guns kept in files of the mouse's
+// user folder, edited on the page's recoil panel and sent to the mouse as one
+// image. The upload runs on the device's command worker; the window learns
+// its outcome from DeviceMessage::kRecoilUploaded.
+class IRecoil {
+public:
+    static constexpr CapabilityKind kKind = CapabilityKind::Recoil;
+    virtual ~IRecoil() = default;
+
+    // The page's recoil panel; nullptr before the page is attached or when
+    // the page has none.
+    virtual macros::CShootControlUI* RecoilPanel() = 0;
+    // Builds the image of the four pattern files and writes it, queued on
+    // the command worker (an upload still waiting is replaced).
+    virtual void UploadRecoilPatterns() = 0;
+    // True while an upload waits or runs.
+    virtual bool UploadingRecoil() const = 0;
 };
 
 }  // namespace vandrel::devices

@@ -26,8 +26,8 @@ namespace vandrel::devices {
 
 class CommandWorker {
 public:
-    enum class Slot : std::uint8_t { ColourPage, KeyMap, LightRecord };
-    static constexpr std::size_t kSlots = 3;
+    enum class Slot : std::uint8_t { ColourPage, KeyMap, LightRecord, Recoil };
+    static constexpr std::size_t kSlots = 4;
     static constexpr std::chrono::milliseconds kPauseAfterFailure{200};
 
     using Job = std::function<protocol::Status()>;

@@ -28,6 +28,11 @@ enum class DeviceMessage : std::uint32_t {
     // is on the device; anything else when it is not (after kMacrosRefused,
     // WriteFailed).
     kKeyMapUploaded = 3334,
+    // A recoil upload ended. wParam: kind row index, lParam: 0 the patterns
+    // are on the mouse, -1 the mouse was not reached or did not take them,
+    // n > 0 the image is n event records larger than its 65535 bytes
+    // (nothing sent).
+    kRecoilUploaded = 3335,
 };
 
 // The option button's timers.

@@ -42,4 +42,10 @@ std::optional<SimMacros> DecodeMacroImage(std::span<const std::uint8_t> bytes) {
     return macros;
 }
 
+std::optional<SimMacros> DecodeRecoilImage(std::span<const std::uint8_t> bytes) {
+    std::optional<SimMacros> guns = DecodeMacroImage(bytes);
+    if (!guns || guns->size() != kSimGunCount) return std::nullopt;
+    return guns;
+}
+
 }  // namespace vandrel::sim

@@ -4,6 +4,7 @@
 // alone (see macros/macro_image.h), without the encoder's code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,5 +28,11 @@ using SimMacros = std::vector<std::vector<SimMacroRecord>>;
 // block back to back, or blocks that do not end where the image ends.
 // Bytes after the image (the rest of the macro memory) are ignored.
 std::optional<SimMacros> DecodeMacroImage(std::span<const std::uint8_t> bytes);
+
+// The recoil memory of a mouse holds an image of the same layout with one
+// block per gun: the four guns' records, or nothing when the bytes are no
+// well-formed image of exactly four blocks.
+inline constexpr std::size_t kSimGunCount = 4;
+std::optional<SimMacros> DecodeRecoilImage(std::span<const std::uint8_t> bytes);
 
 }  // namespace vandrel::sim

@@ -6,6 +6,7 @@
 #include "devices/mouse/mouse_page.h"
 #include "macros/macro_image.h"
 #include "macros/macro_list.h"
+#include "macros/recoil_patterns.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
 
@@ -65,6 +66,7 @@ CMorvaneMouseDevice::CMorvaneMouseDevice(platform::IHidBackend& backend, platfor
     Offer<ISystemSettings>(*this);
     Offer<IProfiles>(*this);
     Offer<IKeyMap>(*this);
+    Offer<IRecoil>(*this);
     lightingThread_ = std::make_unique<LightingThread>(
         ticks_, LightingSchedule{[this] { return NextStepTicks(); }, [this] { RunLightingPass(); }});
 }
@@ -375,6 +377,33 @@ void CMorvaneMouseDevice::PostUploadEnd(Status status) {
     if (IDeviceHost* host = Host())
         host->PostMainMessage(DeviceMessage::kKeyMapUploaded, device_io::KindRowNumber(KindRow()),
                               protocol::ToInt(status));
+}
+
+// --- Recoil patterns ------------------------------------------------------------
+
+void CMorvaneMouseDevice::UploadRecoilPatterns() {
+    worker_.Post(CommandWorker::Slot::Recoil, [this] {
+        // Each pattern file is read once, for its size and its records alike.
+        const macros::MacroImage image = macros::RecoilImageFromFolder(platform::UserDataFolder(KindName()));
+        const int result = image.result == macros::kMacrosSent ? SendRecoilImage(image.bytes) : image.result;
+        if (IDeviceHost* host = Host())
+            host->PostMainMessage(DeviceMessage::kRecoilUploaded, device_io::KindRowNumber(KindRow()), result);
+        return result == macros::kMacrosFailed ? Status::WriteFailed : Status::Ok;
+    });
+}
+
+int CMorvaneMouseDevice::SendRecoilImage(std::span<const std::uint8_t> image) {
+    const UploadHold hold(*this);
+    protocol::CDeviceTransport& t = Transport();
+    const bool receiver = t.IsWireless();
+    if (!t.IsOpen() || (receiver && CheckLink() != protocol::LinkState::Reachable)) return macros::kMacrosFailed;
+    // The information block is read as the mouse expects before the write;
+    // nothing of it limits the image.
+    InfoBlock info{};
+    if (protocol::CMD_READ_INFO(t, info.data()) != Status::Ok) return macros::kMacrosFailed;
+    const Status sent =
+        WriteSequence(t, receiver, [&] { return protocol::CMD_WRITE_RECOIL(t, image.data(), image.size()); });
+    return sent == Status::Ok ? macros::kMacrosSent : macros::kMacrosFailed;
 }
 
 // --- Profile ----------------------------------------------------------------------

@@ -16,6 +16,8 @@
 //   - keeps the key assignments of the profile and writes them as the key
 //     map, after the macros the keys run, on its command worker after every
 //     profile switch and reset (IKeyMap);
+//   - keeps the recoil panel of its page and sends the four recoil patterns
+//     on its command worker when asked (IRecoil);
 //   - carries out the page's controls: every operation follows one order:
 //     read the control, change the device's copy, store it in the profile,
 //     save the profile, re-apply it, write the mouse when it keeps the setting.
@@ -86,7 +88,8 @@ class CMorvaneMouseDevice : public CKeyedDevice,
                             public IPower,
                             public IDpiStages,
                             public ISystemSettings,
-                            public IProfiles {
+                            public IProfiles,
+                            public IRecoil {
 public:
     static constexpr std::size_t kKeyMapCapacity = protocol::kMaxMemorySize;
     static constexpr std::size_t kKeySlotsByte = 5;
@@ -208,6 +211,15 @@ public:
     int UploadMacros(std::span<const std::uint8_t> used) override;
     bool Uploading() const override { return worker_.Pending(CommandWorker::Slot::KeyMap); }
     bool KeyMapRead() const { return keyMapRead_; }
+
+    // --- Recoil patterns ------------------------------------------------------------
+    macros::CShootControlUI* RecoilPanel() override { return shootPanel_.get(); }
+    // On the worker: the image of the four pattern files (refused above
+    // 65535 bytes before the mouse is asked anything); on the receiver a link
+    // query first; the information block; the image between commands 0x01
+    // and 0x02. The outcome goes to the window as kRecoilUploaded.
+    void UploadRecoilPatterns() override;
+    bool UploadingRecoil() const override { return worker_.Pending(CommandWorker::Slot::Recoil); }
     // True when no command waits or runs on the worker.
     bool CommandsIdle() const { return worker_.Idle(); }
 
@@ -265,6 +277,9 @@ private:
     // length than that (not the mouse read) is refused before anything is sent.
     int UploadMacros(std::span<const std::uint8_t> used, std::optional<std::size_t> keyMapLength);
     void PostUploadEnd(protocol::Status status);
+    // Sends a recoil image on the worker: macros::kMacrosSent or kMacrosFailed.
+    int SendRecoilImage(std::span<const std::uint8_t> image);
+    void SetUpRecoilPanel(platform::IPageView& page);
     DeviceStatus RunProfile();
     // The running lighting becomes `next`; a new mode restarts the reactive
     // buffers with one mark on the ring.
@@ -315,6 +330,7 @@ private:
     std::optional<std::string> logo_;
     DeviceProfiles profiles_;
     std::unique_ptr<lighting::CLightControlUI> lightPanel_;
+    std::unique_ptr<macros::CShootControlUI> shootPanel_;
     CMouseLightingDevice lightingDevice_{*this};
 
     std::uint8_t appliedMode_ = 0;  // UI thread

@@ -63,6 +63,19 @@ void CMorvaneMouseDevice::SetUpPanels(platform::IPageView& page) {
     // The key-assignment panel (hidden until a key is chosen) and the macro
     // panel, over the macro list of the device's folder.
     SetUpKeyPanels(page, keys::CKeySetControlUI::kMouseKind, controls::kKeySetPanelClass);
+    SetUpRecoilPanel(page);
+}
+
+// The recoil panel over the patterns of the mouse's folder, the factory's
+// beside the program; gun 1, bullet 1.
+void CMorvaneMouseDevice::SetUpRecoilPanel(platform::IPageView& page) {
+    if (FindByClass(page, controls::kShootPanelClass).empty()) return;
+    shootPanel_ = std::make_unique<macros::CShootControlUI>(page);
+    shootPanel_->SetPatternFolder(platform::UserDataFolder(KindName()));
+    shootPanel_->SetDefaultPatternFolder(platform::DefaultDataFolder());
+    shootPanel_->InitPatterns();
+    shootPanel_->SelectGun(0);
+    shootPanel_->SelectBullet(0);
 }
 
 void CMorvaneMouseDevice::ShowModeList() {

@@ -13,12 +13,15 @@
 #include "devices/mouse/mouse_device.h"
 #include "devices/mouse/mouse_page.h"
 #include "devices/mouse/mouse_setup.h"
+#include "macros/recoil_patterns.h"
+#include "macros/shoot_control.h"
 #include "platform/folders.h"
 #include "platform/manual_tick_source.h"
 #include "platform/typed_number.h"
 #include "profiles/json_file_store.h"
 #include "protocol/commands.h"
 #include "sim/sim_backend.h"
+#include "sim/sim_macro_image.h"
 #include "support/fake_device_host.h"
 #include "support/fake_page_view.h"
 #include "support/scoped_env.h"
@@ -986,6 +989,97 @@ TEST_F(MouseTest, ReceiverLinkDecidesWhetherTheMouseIsReadOrWritten) {
 
     m.Transport().SetOpen(false);
     EXPECT_EQ(m.CheckLink(), protocol::LinkState::Unreachable);
+}
+
+// --- Recoil patterns --------------------------------------------------------------------------
+
+class MouseRecoilTest : public MouseTest {
+protected:
+    // Each gun of the mouse's folder with the factory's pattern.
+    void FactoryPatterns() const {
+        const std::string user = platform::UserDataFolder("mouse");
+        for (int gun = 0; gun < macros::kGunCount; ++gun)
+            ASSERT_EQ(
+                macros::CopyPattern(macros::PatternPath(VANDREL_DEFAULT_DATA_DIR, gun), macros::PatternPath(user, gun)),
+                macros::PatternCopy::Copied);
+    }
+    // Uploads and waits for the window's message: its result.
+    void ExpectUpload(int result) {
+        mouse_->UploadRecoilPatterns();
+        const std::string line = "post " + std::to_string(Number(DeviceMessage::kRecoilUploaded)) + " " +
+                                 std::to_string(device_io::KindRowNumber(mouse_->KindRow())) + " " +
+                                 std::to_string(result);
+        EXPECT_TRUE(host_.WaitForLine(line, kWait)) << line;
+        WaitForCommands();
+    }
+    std::size_t RecoilWrites() const { return firmware_->FramesOf(cmd::kWriteRecoil).size(); }
+};
+
+TEST_F(MouseRecoilTest, PageSetUpGivesThePanelTheFactoryPatterns) {
+    page_.Add("shoot_panel").className = std::string(controls::kShootPanelClass);
+    for (int n = 0; n < macros::kBulletCount; ++n) page_.Add(Indexed(macros::shoot_controls::kBulletOption, n));
+    for (const std::string_view name : {macros::shoot_controls::kBulletIndex, macros::shoot_controls::kYEdit})
+        page_.Add(name);
+    CMorvaneMouseDevice& m = Make();
+    BuildMousePage(page_);
+    m.Attach(page_);
+    ASSERT_NE(m.RecoilPanel(), nullptr);
+    const std::string user = platform::UserDataFolder("mouse");
+    for (int gun = 0; gun < macros::kGunCount; ++gun)
+        EXPECT_EQ(profiles::CJsonFileStore().ReadText(macros::PatternPath(user, gun)),
+                  profiles::CJsonFileStore().ReadText(macros::PatternPath(VANDREL_DEFAULT_DATA_DIR, gun)));
+    EXPECT_EQ(page_.Text(macros::shoot_controls::kBulletIndex), "1");
+    EXPECT_EQ(page_.Text(macros::shoot_controls::kYEdit), "6");
+    EXPECT_TRUE(page_.Selected("bullet_op_0"));
+}
+
+TEST_F(MouseRecoilTest, PatternsGoToTheRecoilMemoryBetweenSequenceBeginAndEnd) {
+    Make();
+    Open(SimLink::Cable);
+    FactoryPatterns();
+    firmware_->ClearFrames();
+    ExpectUpload(macros::kMacrosSent);
+    std::vector<std::uint8_t> commands;
+    for (const Request& r : Requests())
+        if (commands.empty() || commands.back() != r.command) commands.push_back(r.command);
+    EXPECT_EQ(commands,
+              (std::vector<std::uint8_t>{cmd::kReadInfo, cmd::kSequenceBegin, cmd::kWriteRecoil, cmd::kSequenceEnd}));
+    const std::optional<sim::SimMacros> guns = sim::DecodeRecoilImage(firmware_->ReadRegion(SimRegion::Recoil));
+    ASSERT_TRUE(guns.has_value());
+    for (const auto& gun : *guns) EXPECT_EQ(gun.size(), 180u);
+}
+
+// More events than a 16-bit size can say: refused before the mouse is asked
+// anything.
+TEST_F(MouseRecoilTest, TooLargePatternsAreRefusedWithoutAFrame) {
+    Make();
+    Open(SimLink::Cable);
+    FactoryPatterns();
+    Json::Value huge;
+    huge["Events"][Json::ArrayIndex{16373 - 3 * 180}] = Json::Value();  // 16374 events in all
+    ASSERT_EQ(profiles::CJsonFileStore().WriteJson(macros::PatternPath(platform::UserDataFolder("mouse"), 0), huge),
+              profiles::WriteStatus::Ok);
+    firmware_->ClearFrames();
+    ExpectUpload(1);
+    EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(MouseRecoilTest, ReceiverSendsOnlyWhileTheMouseAnswers) {
+    Make();
+    Open(SimLink::Receiver);
+    FactoryPatterns();
+    backend_.SetOutOfRange(SimKind::Mouse, true);
+    firmware_->ClearFrames();
+    ExpectUpload(macros::kMacrosFailed);
+    EXPECT_EQ(RecoilWrites(), 0u);
+
+    backend_.SetOutOfRange(SimKind::Mouse, false);
+    firmware_->ClearFrames();
+    ExpectUpload(macros::kMacrosSent);
+    EXPECT_EQ(RecoilWrites(), std::size_t{(2920 + 55) / 56});
+    const std::vector<Request> sent = Requests();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Request{cmd::kLinkQuery, 0, 0}), 4)
+        << "before the information block and before each step of the sequence";
 }
 
 // --- Page set-up ----------------------------------------------------------------------------
