@@ -1,8 +1,9 @@
 // The macro panel over its real layout (Qt offscreen, the widget page view):
 // showing a macro of 4000 events from its file, as selecting it does;
 // recording one key into a list of 3999 rows, as every key of a long
-// recording does; moving a row up in a list of 4000. Painting is not
-// measured: the event loop does not run between iterations.
+// recording does; saving 4000 rows, as every change does; moving a row up
+// in a list of 4000. Painting is not measured: the event loop does not run
+// between iterations.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -111,6 +112,15 @@ void BM_RecordKeyInto3999Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecordKeyInto3999Rows)->Unit(benchmark::kMicrosecond);
+
+// The save that follows every change: 4000 rows read back and written.
+void BM_SaveMacroOf4000Events(benchmark::State& state) {
+    PanelOnLayout page(kEvents);
+    page.Panel().ShowSelectedMacro();
+    for (auto _ : state) page.Panel().SaveSelectedMacro();
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEvents));
+}
+BENCHMARK(BM_SaveMacroOf4000Events)->Unit(benchmark::kMillisecond);
 
 // The row in the middle of 4000 moves up and back down.
 void BM_MoveRowIn4000(benchmark::State& state) {
