@@ -12,7 +12,8 @@
 // the window loses the focus, ReleaseHeld gives every key or button recorded
 // down and not yet up its "up" row, so a macro never leaves one held.
 //
-// Pure logic over the rows it is given; the macro panel shows them.
+// Pure logic over the rows it is given, one row at a time (IRecordedRows):
+// a vector of events in tests, the rows of the macro panel's list on a page.
 #pragma once
 
 #include <array>

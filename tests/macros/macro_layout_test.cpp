@@ -145,11 +145,13 @@ private slots:
         QVERIFY(Find<QWidget>(mc::kStartButton)->isHidden());
         QVERIFY(!Find<QWidget>(mc::kStopButton)->isHidden());
         QVERIFY(!list->isEnabled());
+        QVERIFY(!Find<QWidget>(mc::kNameList)->isEnabled());  // no other macro while recording
         QVERIFY(panel_->RecordKey({0x1E, false, 0x41}, true));
         QCOMPARE(list->rowCount(), 4);
         QVERIFY(panel_->EndRecording());
         QCOMPARE(list->rowCount(), 5);
         QVERIFY(list->isEnabled());
+        QVERIFY(Find<QWidget>(mc::kNameList)->isEnabled());
         QVERIFY(!Find<QWidget>(mc::kStartButton)->isHidden());
         QVERIFY(Find<QWidget>(mc::kStopButton)->isHidden());
 
