@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -154,6 +155,12 @@ private slots:
         QVERIFY(Find<QWidget>(mc::kNameList)->isEnabled());
         QVERIFY(!Find<QWidget>(mc::kStartButton)->isHidden());
         QVERIFY(Find<QWidget>(mc::kStopButton)->isHidden());
+
+        if (const QByteArray folder = qgetenv("VANDREL_TEST_SHOTS"); !folder.isEmpty()) {
+            root_->resize(900, 420);
+            QVERIFY(
+                root_->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("macro_panel.png"))));
+        }
 
         panel_->SaveSelectedMacro();
         QVERIFY(panel_->DeleteAllActions());
