@@ -7,10 +7,12 @@
 // A row of the event list has three cells: the event's name, its action
 // ("down"/"up", or a movement's distance) and its delay in milliseconds, the
 // one cell the user edits. The row's user data is the event as JSON text, so
-// a row carries its event wherever it is moved; the panel keeps the events
-// in row order as well.
+// a row carries its event wherever it is moved. The editor and the recorder
+// change the rows one at a time: a change in a long list costs a row, not
+// the list.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +21,9 @@
 
 #include "macros/macro_file.h"
 #include "macros/macro_list.h"
+#include "macros/macro_recorder.h"
+#include "platform/key_table.h"
+#include "platform/millisecond_clock.h"
 #include "platform/page_view.h"
 
 namespace vandrel::macros {
@@ -36,7 +41,48 @@ inline constexpr std::string_view kImportButton = "macro_btn_import";
 inline constexpr std::string_view kExportButton = "macro_btn_export";
 // The delay cell's edit, the sender of its "killfocus" event.
 inline constexpr std::string_view kDelayEdit = "macro_delay";
+// A row of the event list, the sender of its "menu" event.
+inline constexpr std::string_view kActionRow = "macro_action";
+
+// The editor's row operations.
+inline constexpr std::string_view kUpButton = "macro_btn_up";
+inline constexpr std::string_view kDownButton = "macro_btn_down";
+inline constexpr std::string_view kTopButton = "macro_btn_uptop";
+inline constexpr std::string_view kBottomButton = "macro_btn_downbottom";
+inline constexpr std::string_view kDeleteRowButton = "macro_btn_delete";
+inline constexpr std::string_view kDeleteAllButton = "macro_btn_deleteall";
+inline constexpr std::string_view kSaveButton = "macro_btn_save";
+inline constexpr std::string_view kCancelButton = "macro_btn_cancel";
+// Inserted movements and their distances.
+inline constexpr std::string_view kMoveLeftButton = "macro_inset_moveleftkey_btn";
+inline constexpr std::string_view kMoveRightButton = "macro_inset_moverightkey_btn";
+inline constexpr std::string_view kMoveUpButton = "macro_inset_moveupkey_btn";
+inline constexpr std::string_view kMoveDownButton = "macro_inset_movedownkey_btn";
+inline constexpr std::string_view kMoveLeftEdit = "mouse_x_left_edit";
+inline constexpr std::string_view kMoveRightEdit = "mouse_x_right_edit";
+inline constexpr std::string_view kMoveUpEdit = "mouse_y_up_edit";
+inline constexpr std::string_view kMoveDownEdit = "mouse_y_down_edit";
+
+// Recording.
+inline constexpr std::string_view kStartButton = "macro_btn_starredio";
+inline constexpr std::string_view kStopButton = "macro_btn_stopredio";
+inline constexpr std::string_view kConstantTimeCheck = "macro_check_time";
+inline constexpr std::string_view kConstantTimeEdit = "macro_fixed_time_edit";
+// Disabled while a recording runs, where the page has them.
+inline constexpr std::string_view kNameTab = "macro_name_tab";
+inline constexpr std::string_view kActionHeader = "macro_tab_macroaction_edit";
+inline constexpr std::string_view kDelayHeader = "macro_tab_macrodelay_edit";
 }  // namespace macro_controls
+
+// The timer of "macro_action_list" that scrolls to the selected row a moment
+// after a recorded row, so that a burst of rows scrolls once; the window
+// hands its tick to OnScrollTimer.
+inline constexpr int kScrollTimerId = 4101;
+inline constexpr int kScrollDelayMs = 50;
+// The delay of inserted rows until a constant-time recording reads another.
+inline constexpr std::uint16_t kDefaultConstantDelay = 50;
+// A movement's distance: 0..255.
+inline constexpr std::uint8_t kMaxDistance = 255;
 
 namespace macro_styles {
 inline constexpr std::string_view kKeyboard = "macro_label_keyboard_style";
@@ -65,6 +111,22 @@ platform::ListRow EventRow(const MacroEvent& event, const TranslateFunction& tra
 // A delay cell's text as milliseconds: decimal digits with blanks around
 // them, clamped to 0..65535; anything else reads as 0.
 std::uint16_t DelayFromText(std::string_view text);
+// Decimal digits with blanks around them, clamped to `maximum`; nothing for
+// any other text (an empty one included).
+std::optional<std::uint32_t> NumberFromText(std::string_view text, std::uint32_t maximum);
+
+// A recording as a control or menu item starts it: the start button and
+// the "redio_..." and "macro_action_edit" items of the row menu.
+struct RecordingStart {
+    TimeMode mode = TimeMode::Recorded;
+    Placement placement = Placement::Append;
+
+    bool operator==(const RecordingStart&) const = default;
+};
+// The recording `source` starts (names without regard to case), its time
+// mode recorded or constant as "macro_check_time" says where the source
+// leaves it to the option; nothing for any other name.
+std::optional<RecordingStart> RecordingStartFor(std::string_view source, bool constantTimeChecked);
 
 // What RenameMacro did: the new name and the macro's index when renamed;
 // "IsEmpty" and -1 for a blank name; "" and the selected index for a name
@@ -120,6 +182,62 @@ public:
     // Copies the selected macro's event file to `path`.
     void ExportMacro(const std::string& path);
 
+    // Editing the rows. Each changes the rows only (true when it did); the
+    // caller saves them with SaveSelectedMacro. A delay typed into a row it
+    // moves goes with the row.
+    //
+    // The selected row one up, one down, to the top, to the bottom; it stays
+    // selected and in view.
+    bool MoveActionUp();
+    bool MoveActionDown();
+    bool MoveActionToTop();
+    bool MoveActionToBottom();
+    // Removes the selected row; where the selection goes is the list's.
+    bool DeleteAction();
+    // Removes every row; none is selected.
+    bool DeleteAllActions();
+    // A mouse event after the selected row (after the first without a
+    // selection, at 0 in an empty list), selected after it, with the
+    // constant delay. `message`: 0x201/0x202 left down/up, 0x204/0x205
+    // right, 0x207/0x208 middle, 0x20B/0x20C an X button down/up (variant 0
+    // forward, 1 back), 0x200 a movement (variant 0 left, 1 right, 2 up,
+    // 3 down) by the distance in its edit, 0..255, which the edit then shows.
+    // False for any other message or variant.
+    bool InsertMouseEvent(std::uint32_t message, int variant);
+    // The button's down row, then its up row (`downMessage` one of the down
+    // messages above).
+    bool InsertMouseClick(std::uint32_t downMessage, int variant);
+    // An insertion item of the row menu, named without regard to case:
+    // "left_down", "left_up", "left_click", and the same for "right",
+    // "middle", "forward" and "back". False for any other name.
+    bool InsertMenuEvent(std::string_view item);
+
+    // Recording into the rows: keys and buttons the window receives while it
+    // runs become rows placed as `placement` says, with delays of `mode`
+    // measured on `clock` (which must outlive the recording). In constant
+    // time the delay is read from "macro_fixed_time_edit" (digits, at most
+    // 65535; the edit shows the number taken, the previous one for a text
+    // that is no number). The rows and the macro controls that must not
+    // change meanwhile are disabled and the stop button shows in place of
+    // the start button.
+    void BeginRecording(TimeMode mode, Placement placement, const platform::IMillisecondClock& clock);
+    // Ends it: what is still held down gets its up row, the controls come
+    // back. True when rows changed.
+    bool EndRecording();
+    bool Recording() const { return recording_; }
+    // A key went down or up, a mouse button was pressed or let go; true when
+    // the rows changed. A new row is selected, and shown once the scroll
+    // timer ticks.
+    bool RecordKey(const platform::KeyRecord& key, bool down);
+    bool RecordMouse(MouseMessage mouse);
+    // The window lost the focus and will not see the releases: what is held
+    // gets its up row, and the recording goes on.
+    bool ReleaseHeldKeys();
+    // The scroll timer's tick: it stops, and the selected row is shown.
+    void OnScrollTimer();
+    // The delay of inserted rows and of constant-time recordings.
+    std::uint16_t ConstantDelay() const { return constantDelay_; }
+
     // The events the rows shown carry, in row order (up to a row without one).
     std::vector<MacroEvent> Events() const;
     // Whether "macro.config" on disk holds the list as the panel has it.
@@ -130,10 +248,19 @@ private:
     void EnableMacroControls(bool enabled);
     void ShowEvents(const std::vector<MacroEvent>& events);
     std::optional<std::size_t> Selected() const;
+    void MoveRow(int from, int to);
+    void ReadConstantDelay();
+    void EnableWhileRecording(bool enabled);
+    // Arms the scroll timer after rows changed; passes `changed` on.
+    bool ScrollLater(bool changed);
 
     platform::IPageView& page_;
     TranslateFunction translate_;
     CMacroList list_;
+    std::uint16_t constantDelay_ = kDefaultConstantDelay;
+    MacroRecorder recorder_;
+    bool recording_ = false;
+    Placement placement_ = Placement::Append;
 };
 
 }  // namespace vandrel::macros

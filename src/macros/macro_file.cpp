@@ -66,8 +66,11 @@ profiles::WriteStatus WriteMacroFile(const std::string& path, const MacroFile& f
     Json::Value document(Json::objectValue);
     document["MacroName"] = file.name;
     document["Guid"] = file.id;
-    Json::Value& events = document["Events"] = Json::Value(Json::arrayValue);
-    for (const MacroEvent& event : file.events) events.append(EventToJson(event));
+    // A macro without events has no "Events" member at all.
+    if (!file.events.empty()) {
+        Json::Value& events = document["Events"] = Json::Value(Json::arrayValue);
+        for (const MacroEvent& event : file.events) events.append(EventToJson(event));
+    }
     document["Version"] = kMacroFileVersion;
     return store.WriteJson(path, document);
 }

@@ -55,7 +55,8 @@ Json::Value EventToJson(const MacroEvent& event);
 // The file at `path`; a missing, unreadable or malformed file is a macro
 // without events, and so is an "Events" that is no array.
 MacroFile ReadMacroFile(const std::string& path);
-// Writes the file with "Version" 64, atomically.
+// Writes the file with "Version" 64, atomically; without events it has no
+// "Events" member.
 profiles::WriteStatus WriteMacroFile(const std::string& path, const MacroFile& file,
                                      const profiles::CJsonFileStore& store = {});
 

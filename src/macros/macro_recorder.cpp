@@ -33,8 +33,14 @@ constexpr std::array<MouseRow, 10> kMouseRows{{
 
 std::size_t Index(Placement placement) { return static_cast<std::size_t>(placement); }
 
-bool ValidSelection(const RecordedRows& rows) {
-    return rows.selected >= 0 && static_cast<std::size_t>(rows.selected) < rows.events.size();
+bool ValidSelection(const IRecordedRows& rows) {
+    const int selected = rows.Selected();
+    return selected >= 0 && static_cast<std::size_t>(selected) < rows.Size();
+}
+
+const platform::IMillisecondClock& SteadyClock() {
+    static const platform::SteadyMillisecondClock clock;
+    return clock;
 }
 
 }  // namespace
@@ -55,16 +61,23 @@ std::optional<MacroEvent> KeyEvent(const platform::KeyRecord& key, bool down) {
     return MacroEvent{kModifierType, code.code1, down, 0};
 }
 
+MacroRecorder::MacroRecorder() : clock_(&SteadyClock()) {}
+
+void MacroRecorder::Begin(const platform::IMillisecondClock& clock, TimeMode mode, std::uint16_t constantDelay) {
+    clock_ = &clock;
+    Begin(mode, constantDelay);
+}
+
 void MacroRecorder::Begin(TimeMode mode, std::uint16_t constantDelay) {
     mode_ = mode;
     constantDelay_ = constantDelay;
-    startMs_ = clock_.NowMs();
+    startMs_ = clock_->NowMs();
     lastKey_ = {};
     lastMouse_ = {};
     held_.clear();
 }
 
-bool MacroRecorder::RecordKey(Placement placement, const platform::KeyRecord& key, bool down, RecordedRows& rows) {
+bool MacroRecorder::RecordKey(Placement placement, const platform::KeyRecord& key, bool down, IRecordedRows& rows) {
     // A key held down repeats its press: one row for it.
     std::optional<std::pair<std::uint8_t, bool>>& last = lastKey_[Index(placement)];
     const std::pair<std::uint8_t, bool> id{key.scanCode, key.extended};
@@ -78,7 +91,7 @@ bool MacroRecorder::RecordKey(Placement placement, const platform::KeyRecord& ke
     return event && Place(placement, *event, rows);
 }
 
-bool MacroRecorder::RecordMouse(Placement placement, MouseMessage mouse, RecordedRows& rows) {
+bool MacroRecorder::RecordMouse(Placement placement, MouseMessage mouse, IRecordedRows& rows) {
     const std::optional<MacroEvent> event = MouseEvent(mouse);
     if (!event) return false;
     std::optional<std::uint32_t>& last = lastMouse_[Index(placement)];
@@ -87,7 +100,7 @@ bool MacroRecorder::RecordMouse(Placement placement, MouseMessage mouse, Recorde
     return Place(placement, *event, rows);
 }
 
-bool MacroRecorder::ReleaseHeld(Placement placement, RecordedRows& rows) {
+bool MacroRecorder::ReleaseHeld(Placement placement, IRecordedRows& rows) {
     if (placement == Placement::Replace) return false;
     const std::vector<Held> held = held_;
     bool changed = false;
@@ -101,7 +114,7 @@ bool MacroRecorder::ReleaseHeld(Placement placement, RecordedRows& rows) {
 std::uint16_t MacroRecorder::NextDelay() {
     switch (mode_) {
         case TimeMode::Recorded: {
-            const std::uint64_t now = clock_.NowMs();
+            const std::uint64_t now = clock_->NowMs();
             const std::uint64_t elapsed = now - startMs_;
             startMs_ = now;
             return static_cast<std::uint16_t>(std::min<std::uint64_t>(elapsed, kLongestDelay));
@@ -119,32 +132,39 @@ void MacroRecorder::NoteHeld(const MacroEvent& event) {
     if (!event.down && found != held_.end()) held_.erase(found);
 }
 
-bool MacroRecorder::Place(Placement placement, const MacroEvent& event, RecordedRows& rows) {
+bool MacroRecorder::Place(Placement placement, const MacroEvent& event, IRecordedRows& rows) {
     if (placement == Placement::Replace) {
         // The selected row takes the key or button; its action and delay stay.
         if (!ValidSelection(rows)) return false;
-        MacroEvent& row = rows.events[static_cast<std::size_t>(rows.selected)];
+        const auto selected = static_cast<std::size_t>(rows.Selected());
+        MacroEvent row = rows.EventAt(selected);
         row.type = event.type;
         row.button = event.button;
+        rows.SetEventAt(selected, row);
         return true;
     }
-    if (rows.events.size() >= kMaxRecordedRows) return false;
+    const std::size_t size = rows.Size();
+    if (size >= kMaxRecordedRows) return false;
     if (placement != Placement::Append && !ValidSelection(rows)) return false;
-    const std::size_t selected = static_cast<std::size_t>(std::max(rows.selected, 0));
-    const std::size_t at = placement == Placement::Append   ? rows.events.size()
+    const auto selected = static_cast<std::size_t>(std::max(rows.Selected(), 0));
+    const std::size_t at = placement == Placement::Append   ? size
                            : placement == Placement::Before ? selected
                                                             : selected + 1;
     const std::uint16_t delay = NextDelay();
-    const bool firstRow = placement == Placement::Before ? at == 0 : rows.events.empty();
+    const bool firstRow = placement == Placement::Before ? at == 0 : size == 0;
     MacroEvent row = event;
     row.delay = !firstRow && mode_ == TimeMode::Constant ? constantDelay_ : 0;
-    rows.events.insert(rows.events.begin() + static_cast<std::ptrdiff_t>(at), row);
+    rows.InsertAt(at, row);
     // The row before the new one waited for it.
-    if (!firstRow && rowPending_ && at > 0) rows.events[at - 1].delay = delay;
+    if (!firstRow && rowPending_ && at > 0) {
+        MacroEvent previous = rows.EventAt(at - 1);
+        previous.delay = delay;
+        rows.SetEventAt(at - 1, previous);
+    }
     rowPending_ = true;
-    rows.selected = placement == Placement::Append   ? static_cast<int>(rows.events.size() - 1)
-                    : placement == Placement::Before ? static_cast<int>(at + 1)
-                                                     : static_cast<int>(at);
+    rows.Select(placement == Placement::Append   ? static_cast<int>(size)
+                : placement == Placement::Before ? static_cast<int>(at + 1)
+                                                 : static_cast<int>(at));
     NoteHeld(event);
     return true;
 }

@@ -12,7 +12,8 @@
 // the window loses the focus, ReleaseHeld gives every key or button recorded
 // down and not yet up its "up" row, so a macro never leaves one held.
 //
-// Pure logic over the rows it is given; the macro panel shows them.
+// Pure logic over the rows it is given, one row at a time (IRecordedRows):
+// a vector of events in tests, the rows of the macro panel's list on a page.
 #pragma once
 
 #include <array>
@@ -38,10 +39,34 @@ inline constexpr std::size_t kPlacements = 4;
 
 enum class TimeMode { Recorded = 1, Constant = 2, None = 3 };
 
-// The rows a recording works on and the selected row (-1: none).
-struct RecordedRows {
+// The rows a recording works on, one at a time: a recording into a long
+// list touches the rows it places and the one before, never the whole list.
+class IRecordedRows {
+public:
+    virtual ~IRecordedRows() = default;
+    virtual std::size_t Size() const = 0;
+    // The selected row, -1 for none.
+    virtual int Selected() const = 0;
+    virtual void Select(int index) = 0;
+    virtual MacroEvent EventAt(std::size_t index) const = 0;
+    virtual void SetEventAt(std::size_t index, const MacroEvent& event) = 0;
+    // Puts the event before row `index` (index Size(): at the end).
+    virtual void InsertAt(std::size_t index, const MacroEvent& event) = 0;
+};
+
+// Rows held as events in a vector, with the selected row (-1: none).
+struct RecordedRows : IRecordedRows {
     std::vector<MacroEvent> events;
     int selected = -1;
+
+    std::size_t Size() const override { return events.size(); }
+    int Selected() const override { return selected; }
+    void Select(int index) override { selected = index; }
+    MacroEvent EventAt(std::size_t index) const override { return events.at(index); }
+    void SetEventAt(std::size_t index, const MacroEvent& event) override { events.at(index) = event; }
+    void InsertAt(std::size_t index, const MacroEvent& event) override {
+        events.insert(events.begin() + static_cast<std::ptrdiff_t>(index), event);
+    }
 };
 
 // Mouse buttons as the window reports them: the Windows-style message
@@ -54,19 +79,26 @@ struct MouseMessage {
 
 class MacroRecorder {
 public:
-    explicit MacroRecorder(const platform::IMillisecondClock& clock) : clock_(clock) {}
+    // Without a clock the recorder measures on the steady clock until Begin
+    // gives it one.
+    MacroRecorder();
+    explicit MacroRecorder(const platform::IMillisecondClock& clock) : clock_(&clock) {}
 
     // A recording starts: its time mode and constant delay; the clock starts.
+    // What the recorder remembers between recordings stays: the first row of
+    // a later recording gives the row before it its delay.
     void Begin(TimeMode mode, std::uint16_t constantDelay);
+    // The same, measuring on `clock` from now on.
+    void Begin(const platform::IMillisecondClock& clock, TimeMode mode, std::uint16_t constantDelay);
 
     // A key went down or up. True when the rows changed.
-    bool RecordKey(Placement placement, const platform::KeyRecord& key, bool down, RecordedRows& rows);
+    bool RecordKey(Placement placement, const platform::KeyRecord& key, bool down, IRecordedRows& rows);
     // A mouse button went down or up. True when the rows changed.
-    bool RecordMouse(Placement placement, MouseMessage mouse, RecordedRows& rows);
+    bool RecordMouse(Placement placement, MouseMessage mouse, IRecordedRows& rows);
     // The "up" rows of what was recorded down and is not up yet, placed as
     // `placement` places rows (a replacing recording adds none). True when
     // the rows changed.
-    bool ReleaseHeld(Placement placement, RecordedRows& rows);
+    bool ReleaseHeld(Placement placement, IRecordedRows& rows);
 
 private:
     struct Held {
@@ -75,11 +107,11 @@ private:
         bool operator==(const Held&) const = default;
     };
 
-    bool Place(Placement placement, const MacroEvent& event, RecordedRows& rows);
+    bool Place(Placement placement, const MacroEvent& event, IRecordedRows& rows);
     std::uint16_t NextDelay();
     void NoteHeld(const MacroEvent& event);
 
-    const platform::IMillisecondClock& clock_;
+    const platform::IMillisecondClock* clock_;
     TimeMode mode_ = TimeMode::Recorded;
     std::uint16_t constantDelay_ = 0;
     std::uint64_t startMs_ = 0;

@@ -13,7 +13,8 @@
 namespace vandrel::platform {
 
 // One notify event, named as the toolkit names them ("click", "valuechanged",
-// "selectchanged", "itemselect", "timer", "textchanged", "killfocus", ...).
+// "selectchanged", "itemselect", "timer", "textchanged", "killfocus", "menu",
+// ...).
 struct NotifyEvent {
     std::string type;
     std::string control;  // the sender's layout name
@@ -97,6 +98,7 @@ public:
     virtual void SetItemVisible(std::string_view name, int index, bool visible) = 0;
     virtual bool ItemVisible(std::string_view name, int index) const = 0;
     // Lists, combo boxes and tables: the current item or row (-1 for none).
+    // Making a row current selects it without taking the keyboard focus.
     virtual int CurrentIndex(std::string_view name) const = 0;
     virtual void SetCurrentIndex(std::string_view name, int index) = 0;
 
@@ -105,6 +107,23 @@ public:
     // while it is still a row, else none is current.
     virtual std::vector<ListRow> Rows(std::string_view name) const = 0;
     virtual void SetRows(std::string_view name, const std::vector<ListRow>& rows) = 0;
+
+    // Tables, one row at a time, so that a change of one row in a long list
+    // costs one row. Row reads like Rows (an empty row outside the table).
+    // InsertRow puts the row before `index`, at the end for an index outside
+    // 0..RowCount; RemoveRow and SetRow do nothing outside the rows. The
+    // current row stays on the same row while that row is there: a row
+    // inserted before it moves it down, one removed before it moves it up; a
+    // removed current row hands over to the row above it (to the row below
+    // for the first row), none when the table is empty.
+    virtual int RowCount(std::string_view name) const = 0;
+    virtual ListRow Row(std::string_view name, int index) const = 0;
+    virtual void InsertRow(std::string_view name, int index, const ListRow& row) = 0;
+    virtual void RemoveRow(std::string_view name, int index) = 0;
+    virtual void SetRow(std::string_view name, int index, const ListRow& row) = 0;
+    // Scrolls the table to show a row: 0 the top, -1 or an index past the
+    // rows the last row.
+    virtual void ScrollToRow(std::string_view name, int index) = 0;
 
     // Tab layouts and switch containers: the page shown.
     virtual int CurrentPage(std::string_view name) const = 0;

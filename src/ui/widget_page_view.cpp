@@ -61,6 +61,7 @@ constexpr const char* kToolTipProperty = "plainToolTip";
 constexpr const char* kEditColumnProperty = "editcolumn";
 constexpr const char* kEditMaximumProperty = "editmaximum";
 constexpr const char* kEditNameProperty = "editname";
+constexpr const char* kRowNameProperty = "rowname";
 
 // Widgets whose value lies in a range: sliders, progress bars, spin boxes.
 struct RangeAccess {
@@ -180,6 +181,46 @@ QTableWidgetItem* MakeCell(const platform::RowCell& cell, bool editable) {
     return item;
 }
 
+// A row as shown: the cell an editor is open on reads as typed so far.
+platform::ListRow ReadRow(const QTableWidget& table, int r) {
+    platform::ListRow row;
+    const int editColumn = EditColumn(table);
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const QTableWidgetItem* item = table.item(r, c);
+        if (item == nullptr) {
+            row.cells.push_back({});
+            continue;
+        }
+        QString text = item->text();
+        if (c == editColumn) {
+            if (const auto* edit = qobject_cast<const QLineEdit*>(table.indexWidget(table.model()->index(r, c))))
+                text = edit->text();
+        }
+        row.cells.push_back({FromQt(text), FromQt(item->data(kCellStyleRole).toString())});
+        if (c == 0) row.userData = FromQt(item->data(kRowUserDataRole).toString());
+    }
+    // Cells the row never had are not reported: a row reads as it was set.
+    while (!row.cells.empty() && table.item(r, static_cast<int>(row.cells.size()) - 1) == nullptr) row.cells.pop_back();
+    return row;
+}
+
+// Puts a row's cells into table row r, widening the table where the row is
+// wider; cells beyond the row are emptied.
+void WriteRow(QTableWidget& table, int r, const platform::ListRow& row) {
+    if (static_cast<int>(row.cells.size()) > table.columnCount())
+        table.setColumnCount(static_cast<int>(row.cells.size()));
+    const int editColumn = EditColumn(table);
+    for (int c = 0; c < table.columnCount(); ++c) {
+        if (c >= static_cast<int>(row.cells.size())) {
+            delete table.takeItem(r, c);
+            continue;
+        }
+        QTableWidgetItem* item = MakeCell(row.cells[static_cast<std::size_t>(c)], c == editColumn);
+        if (c == 0) item->setData(kRowUserDataRole, ToQt(row.userData));
+        table.setItem(r, c, item);
+    }
+}
+
 }  // namespace
 
 WidgetPageView::WidgetPageView(QWidget* root) : root_(root) {
@@ -274,6 +315,12 @@ void WidgetPageView::WireSignals(QWidget* widget) {
                          [this, name](int row) { Raise(QStringLiteral("itemselect"), name, row); });
     if (auto* table = qobject_cast<QTableWidget*>(widget)) WireTable(table);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        bool ok = false;
+        const int maximum = edit->property(kEditMaximumProperty).toInt(&ok);
+        if (ok && maximum >= 0) {
+            edit->setValidator(new DigitsValidator(maximum, edit));
+            edit->setMaxLength(static_cast<int>(QString::number(maximum).size()));
+        }
         QObject::connect(edit, &QLineEdit::textChanged, context,
                          [this, name] { Raise(QStringLiteral("textchanged"), name); });
         QObject::connect(edit, &QLineEdit::editingFinished, context,
@@ -291,6 +338,17 @@ void WidgetPageView::WireTable(QTableWidget* table) {
                      [this, name](int row, int /*column*/, int previousRow, int /*previousColumn*/) {
                          if (row != previousRow) Raise(QStringLiteral("itemselect"), name, row);
                      });
+    if (const QString rowName = table->property(kRowNameProperty).toString(); !rowName.isEmpty()) {
+        // A context menu over a row: the row becomes current, then the menu
+        // is asked for under the row's name.
+        table->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(table, &QWidget::customContextMenuRequested, context, [this, table, rowName](QPoint at) {
+            const int row = table->rowAt(at.y());
+            if (row < 0) return;
+            SelectRow(*table, row);
+            Raise(QStringLiteral("menu"), rowName, row);
+        });
+    }
     const int column = EditColumn(*table);
     if (column < 0) return;
     bool ok = false;
@@ -481,22 +539,8 @@ std::vector<platform::ListRow> WidgetPageView::Rows(std::string_view name) const
     std::vector<platform::ListRow> rows;
     const auto* table = qobject_cast<const QTableWidget*>(Find(name));
     if (table == nullptr) return rows;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        platform::ListRow row;
-        for (int c = 0; c < table->columnCount(); ++c) {
-            const QTableWidgetItem* item = table->item(r, c);
-            if (item == nullptr) {
-                row.cells.push_back({});
-                continue;
-            }
-            row.cells.push_back({FromQt(item->text()), FromQt(item->data(kCellStyleRole).toString())});
-            if (c == 0) row.userData = FromQt(item->data(kRowUserDataRole).toString());
-        }
-        // Cells the rows never had are not reported: a row reads as it was set.
-        while (!row.cells.empty() && table->item(r, static_cast<int>(row.cells.size()) - 1) == nullptr)
-            row.cells.pop_back();
-        rows.push_back(std::move(row));
-    }
+    rows.reserve(static_cast<std::size_t>(table->rowCount()));
+    for (int r = 0; r < table->rowCount(); ++r) rows.push_back(ReadRow(*table, r));
     return rows;
 }
 
@@ -521,6 +565,52 @@ void WidgetPageView::SetRows(std::string_view name, const std::vector<platform::
         }
         SelectRow(*table, InItems(keep, table->rowCount()) ? keep : -1);
     });
+}
+
+int WidgetPageView::RowCount(std::string_view name) const {
+    const auto* table = qobject_cast<const QTableWidget*>(Find(name));
+    return table == nullptr ? 0 : table->rowCount();
+}
+
+platform::ListRow WidgetPageView::Row(std::string_view name, int index) const {
+    const auto* table = qobject_cast<const QTableWidget*>(Find(name));
+    if (table == nullptr || !InItems(index, table->rowCount())) return {};
+    return ReadRow(*table, index);
+}
+
+// Qt's selection model keeps the current row on its row through inserts and
+// removals; the selection is put back on it, which a removal may have taken.
+void WidgetPageView::InsertRow(std::string_view name, int index, const platform::ListRow& row) {
+    auto* table = qobject_cast<QTableWidget*>(Find(name));
+    if (table == nullptr) return;
+    const int at = InItems(index, table->rowCount() + 1) ? index : table->rowCount();
+    Quietly([&] {
+        table->insertRow(at);
+        WriteRow(*table, at, row);
+    });
+}
+
+void WidgetPageView::RemoveRow(std::string_view name, int index) {
+    auto* table = qobject_cast<QTableWidget*>(Find(name));
+    if (table == nullptr || !InItems(index, table->rowCount())) return;
+    Quietly([&] {
+        table->removeRow(index);
+        SelectRow(*table, table->currentRow());
+    });
+}
+
+void WidgetPageView::SetRow(std::string_view name, int index, const platform::ListRow& row) {
+    auto* table = qobject_cast<QTableWidget*>(Find(name));
+    if (table == nullptr || !InItems(index, table->rowCount())) return;
+    Quietly([&] { WriteRow(*table, index, row); });
+}
+
+void WidgetPageView::ScrollToRow(std::string_view name, int index) {
+    auto* table = qobject_cast<QTableWidget*>(Find(name));
+    if (table == nullptr) return;
+    if (index == 0) table->scrollToTop();
+    else if (!InItems(index, table->rowCount())) table->scrollToBottom();
+    else table->scrollTo(table->model()->index(index, 0), QAbstractItemView::EnsureVisible);
 }
 
 int WidgetPageView::CurrentPage(std::string_view name) const {

@@ -9,7 +9,14 @@
 //   "editcolumn"  the column (none without it),
 //   "editmaximum" the largest number the cell takes (digits only, 0 up),
 //   "editname"    the control name of the "killfocus" event raised when an
-//                 edit of that column ends; wParam is the row.
+//                 edit of that column ends; wParam is the row;
+//   "rowname"     the control name of the "menu" event raised when a context
+//                 menu is asked for over a row, after that row was made
+//                 current; wParam is the row.
+// A row reads with the text typed so far into a cell being edited.
+//
+// A line edit with the property "editmaximum" takes digits only, as many as
+// the maximum has; a number above it is brought down to it when the edit ends.
 #pragma once
 
 #include <functional>
@@ -88,6 +95,12 @@ public:
 
     std::vector<platform::ListRow> Rows(std::string_view name) const override;
     void SetRows(std::string_view name, const std::vector<platform::ListRow>& rows) override;
+    int RowCount(std::string_view name) const override;
+    platform::ListRow Row(std::string_view name, int index) const override;
+    void InsertRow(std::string_view name, int index, const platform::ListRow& row) override;
+    void RemoveRow(std::string_view name, int index) override;
+    void SetRow(std::string_view name, int index, const platform::ListRow& row) override;
+    void ScrollToRow(std::string_view name, int index) override;
 
     void SetColour(std::string_view name, std::uint32_t argb) override;
     std::uint32_t Colour(std::string_view name) const override;

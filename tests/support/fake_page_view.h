@@ -7,7 +7,11 @@
 // - SetValue clamps to the range of SetRange (no clamping before a range is set);
 // - SetCurrentIndex outside the items (or the rows of a table) selects none (-1);
 // - SetItems and SetRows keep the current index while it still names an item
-//   or row, else -1;
+//   or row, else -1; InsertRow and RemoveRow move it with its row as a Qt
+//   table does (a removed current row hands over to the row above it, the
+//   first to the one below);
+// - ScrollToRow keeps the row shown in scrolledRow (the last row for -1 or
+//   an index past the rows);
 // - any control takes a mark (SetMarked) and a tool tip; a test adds only the
 //   controls the logic should reach;
 // - SetTextId and SetItemTexts look nothing up: the control keeps the id as
@@ -54,6 +58,7 @@ public:
         bool marked = false;        // a key button's key-set mark
         std::string toolTip;
         std::vector<platform::ListRow> rows;  // a table's rows
+        int scrolledRow = -1;                 // the row ScrollToRow showed last (-1: none yet)
     };
 
     FakePageView() = default;
@@ -161,6 +166,44 @@ public:
         Change(name, [&rows](Control& c) {
             c.rows = rows;
             if (c.currentIndex >= Count(c)) c.currentIndex = -1;
+        });
+    }
+
+    int RowCount(std::string_view name) const override {
+        const Control* c = Find(name);
+        return c == nullptr ? 0 : static_cast<int>(c->rows.size());
+    }
+    platform::ListRow Row(std::string_view name, int index) const override {
+        const Control* c = Find(name);
+        if (c == nullptr || index < 0 || index >= static_cast<int>(c->rows.size())) return {};
+        return c->rows[static_cast<std::size_t>(index)];
+    }
+    // The current row follows its row, as a Qt table's does.
+    void InsertRow(std::string_view name, int index, const platform::ListRow& row) override {
+        Change(name, [index, &row](Control& c) {
+            const int count = static_cast<int>(c.rows.size());
+            const int at = index < 0 || index > count ? count : index;
+            c.rows.insert(c.rows.begin() + at, row);
+            if (c.currentIndex >= at) ++c.currentIndex;
+        });
+    }
+    void RemoveRow(std::string_view name, int index) override {
+        Change(name, [index](Control& c) {
+            if (index < 0 || index >= static_cast<int>(c.rows.size())) return;
+            c.rows.erase(c.rows.begin() + index);
+            if (c.currentIndex > index || (c.currentIndex == index && index > 0)) --c.currentIndex;
+            if (c.currentIndex >= static_cast<int>(c.rows.size())) c.currentIndex = -1;
+        });
+    }
+    void SetRow(std::string_view name, int index, const platform::ListRow& row) override {
+        Change(name, [index, &row](Control& c) {
+            if (index >= 0 && index < static_cast<int>(c.rows.size())) c.rows[static_cast<std::size_t>(index)] = row;
+        });
+    }
+    void ScrollToRow(std::string_view name, int index) override {
+        Change(name, [index](Control& c) {
+            const int count = static_cast<int>(c.rows.size());
+            c.scrolledRow = index < 0 || index >= count ? count - 1 : index;
         });
     }
 
