@@ -17,6 +17,7 @@ constexpr std::array kMouseOperations{
     O::DeviceReset,   O::ProfileAdd,      O::ProfileDelete, O::ProfileDuplicate, O::ProfileImport, O::ProfileExport,
     O::ProfileRename, O::ProfileChosen,   O::ProfileFold,   O::LightingControl,  O::QuickColour,   O::PaletteColour,
     O::SameMode,      O::KeyClick,        O::KeyEditor,     O::KeyCapture,       O::MacroList,     O::KeyMapUpload,
+    O::Macro,
 };
 
 }  // namespace
