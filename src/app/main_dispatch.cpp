@@ -69,6 +69,7 @@ void CMainWnd::Notify(const platform::NotifyEvent& event) {
     }
     platform::Trace(event.type + " " + event.control);
     if (event.type == "menu") {
+        if (MacroMenuEvent(event)) return;
         if (event.control == "about_menu") OpenAbout();
         else if (event.control == "exit") Quit();
         else if (event.control == "setwnd_menu") Dispatch({Operation::SettingsWindow, nullptr}, event);

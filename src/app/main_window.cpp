@@ -83,6 +83,7 @@ CMainWnd::CMainWnd(platform::IHidBackend& backend, MessageBus* bus, const Privat
     BindOperations();
     BindKeyOperations();
     BindRecoilOperations();
+    BindMacroOperations();
 
     pages_ = std::make_unique<DevicePages>(
         *root_, *view_, backend_, windowTags_, [this](const platform::NotifyEvent& event) { Notify(event); },
@@ -134,6 +135,7 @@ void CMainWnd::StopWorkers() {
     if (stopped_) return;
     stopped_ = true;
     platform::Trace("退出测试");
+    StopRecording();  // the rows recorded so far are saved
     platform::FileGuard::Instance().SetSink(nullptr);
     // The dispatcher first: a scan report waiting for this thread is let go,
     // so stopping the scan cannot wait on ourselves.
@@ -385,6 +387,7 @@ void CMainWnd::SelectNeighbourTab(bool next) {
 }
 
 void CMainWnd::OnDevicesChanged(bool arrived) {
+    StopRecordingOffPage(CurrentKind());
     RefreshNoDevice();
     RefreshSameModeFlags();
     ApplyWindowFlags();
@@ -394,6 +397,7 @@ void CMainWnd::OnDevicesChanged(bool arrived) {
 }
 
 void CMainWnd::OnSelectionChanged(std::optional<device_io::KindRow> kindRow) {
+    StopRecordingOffPage(kindRow);
     if (kindRow) ShowTab(*kindRow, true);
     else RefreshNoDevice();
 }
@@ -471,6 +475,7 @@ void CMainWnd::OnTimer(MainTimerId timer) {
             view_->KillTimer(rootName, Number(timer));
             if (manager_) manager_->RetryFailedOpens();
             break;
+        case MainTimerId::kMacroScroll: OnMacroScrollTimer(); break;
         default: break;
     }
 }

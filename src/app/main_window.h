@@ -28,10 +28,15 @@
 #include "app/qt_ui_dispatcher.h"
 #include "device_io/device_scan_thread.h"
 #include "devices/device_manager.h"
+#include "macros/macro_control.h"
+#include "platform/device_hook.h"
 #include "platform/file_guard.h"
 #include "platform/key_table.h"
+#include "platform/millisecond_clock.h"
 #include "ui/control_factory.h"
 #include "ui/key_capture_filter.h"
+#include "ui/menu_layout.h"
+#include "ui/record_filter.h"
 #include "ui/widget_page_view.h"
 
 class QSystemTrayIcon;
@@ -44,7 +49,7 @@ class PrivateFonts;
 class SecondaryWindow;
 
 // Timers of the main window; the page view takes and reports them as numbers.
-enum class MainTimerId : int { kDensity = 1011, kProfileSwitch = 1055, kRetryOpens = 1090 };
+enum class MainTimerId : int { kDensity = 1011, kProfileSwitch = 1055, kRetryOpens = 1090, kMacroScroll = 4101 };
 constexpr int Number(MainTimerId timer) { return static_cast<int>(timer); }
 
 // Delay between a choice in the profile combo and the switch.
@@ -122,6 +127,8 @@ public:
     using FileChooser = std::function<QString(bool save)>;
     enum class FileKind { Profile, Macro, Recoil };
     void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+    // The clock macro recordings measure their delays with (tests step one).
+    void SetMillisecondClock(const platform::IMillisecondClock& clock) { clock_ = &clock; }
 
 signals:
     void FirstScanCompleted();
@@ -205,6 +212,19 @@ private:
     void RecoilEvent(devices::IRecoil& recoil, const Route& route, const platform::NotifyEvent& event);
     void SendRecoilPatterns(devices::IRecoil& recoil);
     void OnRecoilUploaded(device_io::KindRow kind, int result);
+    // Macro recording and editing (macro_dispatch.cpp).
+    void BindMacroOperations();
+    macros::CMacroControlUI* MacroPanelOf(std::optional<device_io::KindRow> kind) const;
+    void MacroEditEvent(devices::IKeyMap& keys, platform::IPageView& page, const platform::NotifyEvent& event);
+    void StartRecording(const macros::RecordingStart& start);
+    void StopRecording();
+    void StopRecordingOffPage(std::optional<device_io::KindRow> shown);
+    void OnRecordedKey(const platform::KeyRecord& key, bool down);
+    void OnRecordedMouse(std::uint32_t message, int xButton);
+    void OnRecordingFocusLost();
+    void OnMacroScrollTimer();
+    bool MacroMenuEvent(const platform::NotifyEvent& event);
+    void OpenMacroActionMenu();
 
     void CreateTray();
     void OnTimer(MainTimerId timer);
@@ -233,6 +253,15 @@ private:
     ui::KeyCaptureFilter* keyCapture_ = nullptr;  // owned by the window
     // Kinds whose "key_butt_prosave" upload has not ended yet.
     std::set<device_io::KindRow> keyMapWrites_;
+    // Macro recording: the window's events, the capture unit they go
+    // through, and the kind whose macro panel records.
+    ui::RecordFilter* recordFilter_ = nullptr;  // owned by the window
+    platform::CDeviceHook hook_;
+    std::optional<device_io::KindRow> recordingKind_;
+    platform::SteadyMillisecondClock steadyClock_;
+    const platform::IMillisecondClock* clock_ = &steadyClock_;
+    QPointer<QMenu> macroMenu_;
+    std::optional<std::vector<ui::MenuLayoutItem>> macroMenuItems_;  // read when first opened
 
     QtUiDispatcher dispatcher_{*this};
     std::unique_ptr<DevicePages> pages_;

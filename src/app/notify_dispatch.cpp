@@ -216,7 +216,6 @@ constexpr OperationLabel kLaterLabels[] = {
     {O::KeyCapture, "key capture"},
     {O::MacroList, "macros"},
     {O::KeyMapUpload, "key map upload"},
-    {O::Macro, "macro recording and editing"},
     {O::Headset, "headset sound"},
     {O::AudioLight, "audio light"},
     {O::SettingsWindow, "settings window"},

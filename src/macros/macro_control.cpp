@@ -9,6 +9,7 @@
 
 #include "keys/key_catalogue.h"
 #include "platform/text_compare.h"
+#include "platform/typed_number.h"
 
 namespace vandrel::macros {
 
@@ -243,20 +244,8 @@ platform::ListRow EventRow(const MacroEvent& event, const TranslateFunction& tra
     return row;
 }
 
-std::optional<std::uint32_t> NumberFromText(std::string_view text, std::uint32_t maximum) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::nullopt;
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = std::min<std::uint32_t>(value * 10 + static_cast<std::uint32_t>(c - '0'), maximum);
-    }
-    return value;
-}
-
 std::uint16_t DelayFromText(std::string_view text) {
-    return static_cast<std::uint16_t>(NumberFromText(text, kMaxDelay).value_or(0));
+    return static_cast<std::uint16_t>(platform::ClampedNumberFromText(text, kMaxDelay).value_or(0));
 }
 
 CMacroControlUI::CMacroControlUI(platform::IPageView& page, TranslateFunction translate)
@@ -472,7 +461,7 @@ bool CMacroControlUI::InsertMouseEvent(std::uint32_t message, int variant) {
     if (!found->distanceEdit.empty()) {
         // The distance taken is the one the edit shows afterwards.
         const std::string text = page_.Text(found->distanceEdit);
-        event.button = static_cast<std::uint8_t>(NumberFromText(text, kMaxDistance).value_or(0));
+        event.button = static_cast<std::uint8_t>(platform::ClampedNumberFromText(text, kMaxDistance).value_or(0));
         if (text != std::to_string(event.button)) page_.SetText(found->distanceEdit, std::to_string(event.button));
     }
     const int n = page_.RowCount(controls::kActionList);
@@ -503,7 +492,8 @@ bool CMacroControlUI::InsertMenuEvent(std::string_view item) {
 }
 
 void CMacroControlUI::ReadConstantDelay() {
-    const std::optional<std::uint32_t> typed = NumberFromText(page_.Text(controls::kConstantTimeEdit), kMaxDelay);
+    const std::optional<std::uint32_t> typed =
+        platform::ClampedNumberFromText(page_.Text(controls::kConstantTimeEdit), kMaxDelay);
     if (typed) constantDelay_ = static_cast<std::uint16_t>(*typed);
     page_.SetText(controls::kConstantTimeEdit, std::to_string(constantDelay_));
 }

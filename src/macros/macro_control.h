@@ -81,8 +81,6 @@ inline constexpr int kScrollTimerId = 4101;
 inline constexpr int kScrollDelayMs = 50;
 // The delay of inserted rows until a constant-time recording reads another.
 inline constexpr std::uint16_t kDefaultConstantDelay = 50;
-// A movement's distance: 0..255.
-inline constexpr std::uint8_t kMaxDistance = 255;
 
 namespace macro_styles {
 inline constexpr std::string_view kKeyboard = "macro_label_keyboard_style";
@@ -111,9 +109,6 @@ platform::ListRow EventRow(const MacroEvent& event, const TranslateFunction& tra
 // A delay cell's text as milliseconds: decimal digits with blanks around
 // them, clamped to 0..65535; anything else reads as 0.
 std::uint16_t DelayFromText(std::string_view text);
-// Decimal digits with blanks around them, clamped to `maximum`; nothing for
-// any other text (an empty one included).
-std::optional<std::uint32_t> NumberFromText(std::string_view text, std::uint32_t maximum);
 
 // A recording as a control or menu item starts it: the start button and
 // the "redio_..." and "macro_action_edit" items of the row menu.

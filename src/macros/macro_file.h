@@ -26,6 +26,8 @@ inline constexpr std::uint8_t kModifierEvent = 9;     // modifier bit, 0x01 left
 inline constexpr std::uint8_t kKeyEvent = 10;         // HID keyboard usage
 
 inline constexpr std::uint16_t kMaxDelay = 65535;
+// A movement's distance: 0..255.
+inline constexpr std::uint8_t kMaxDistance = 255;
 inline constexpr int kMacroFileVersion = 64;
 
 struct MacroEvent {

@@ -32,8 +32,6 @@ Json::ArrayIndex FirstEvent(int bullet) {
     return static_cast<Json::ArrayIndex>(std::clamp(bullet, 0, kBulletCount - 1) * kEventsPerBullet);
 }
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 }  // namespace
 
 std::string PatternFileName(int gun) { return "ShootData_" + std::to_string(gun) + ".Shoot"; }
@@ -60,18 +58,6 @@ void PutBullet(Json::Value& document, int bullet, const Bullet& values) {
         Event(kMoveYEvent, values.up, 0, 0),
     };
     for (Json::ArrayIndex i = 0; i < kEventsPerBullet; ++i) events[first + i] = six[i];
-}
-
-int NumberFromText(std::string_view text, int maximum) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    if (text.empty()) return 0;
-    long long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return 0;
-        value = std::min<long long>(value * 10 + (c - '0'), std::numeric_limits<int>::max());
-    }
-    return static_cast<int>(std::clamp<long long>(value, 0, maximum));
 }
 
 bool IsPattern(const Json::Value& document) {

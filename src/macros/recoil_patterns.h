@@ -36,9 +36,6 @@ inline constexpr int kGunCount = 4;
 inline constexpr int kBulletCount = 30;
 inline constexpr int kEventsPerBullet = 6;
 
-inline constexpr int kMaxDistance = 255;
-inline constexpr int kMaxBulletDelay = 65535;
-
 // "ShootData_<gun>.Shoot" and its path in `folder` (which ends in '/').
 std::string PatternFileName(int gun);
 std::string PatternPath(std::string_view folder, int gun);
@@ -65,10 +62,6 @@ Bullet BulletOf(const Json::Value& document, int bullet);
 // and an array first when they are not); elements below the highest one
 // written that did not exist become null. Everything else stays.
 void PutBullet(Json::Value& document, int bullet, const Bullet& values);
-
-// A decimal number typed into an edit, clamped to 0..maximum: blanks around
-// the digits are allowed, anything else reads as 0.
-int NumberFromText(std::string_view text, int maximum);
 
 // An object with an "Events" array.
 bool IsPattern(const Json::Value& document);

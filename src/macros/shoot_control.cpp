@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/typed_number.h"
+
 namespace vandrel::macros {
 
 namespace {
@@ -54,10 +56,13 @@ profiles::WriteStatus CShootControlUI::SaveBullet() {
     if (bullet_ < 0) return profiles::WriteStatus::Ok;
     const Bullet bullet{
         .left = page_.Selected(sc::kXCheck),
-        .x = static_cast<std::uint8_t>(NumberFromText(page_.Text(sc::kXEdit), kMaxDistance)),
+        .x = static_cast<std::uint8_t>(
+            platform::ClampedNumberFromText(page_.Text(sc::kXEdit), kMaxDistance).value_or(0)),
         .up = page_.Selected(sc::kYCheck),
-        .y = static_cast<std::uint8_t>(NumberFromText(page_.Text(sc::kYEdit), kMaxDistance)),
-        .delay = static_cast<std::uint16_t>(NumberFromText(page_.Text(sc::kDelayEdit), kMaxBulletDelay)),
+        .y = static_cast<std::uint8_t>(
+            platform::ClampedNumberFromText(page_.Text(sc::kYEdit), kMaxDistance).value_or(0)),
+        .delay = static_cast<std::uint16_t>(
+            platform::ClampedNumberFromText(page_.Text(sc::kDelayEdit), kMaxDelay).value_or(0)),
     };
     page_.SetText(sc::kXEdit, std::to_string(bullet.x));
     page_.SetText(sc::kYEdit, std::to_string(bullet.y));

@@ -377,13 +377,13 @@ private slots:
         platform::SetTraceSink([&](std::string_view line) { lines.emplace_back(line); });
         window.Notify({"click", "key_3", 0, 0});
         window.Notify({"valuechanged", "DPI_slider_1", 7, 0});
-        window.Notify({"click", "macro_btn_save", 0, 0});
-        window.Notify({"click", "macro_btn_save", 0, 0});
+        window.Notify({"click", "hs_EQ_btn_save", 0, 0});
+        window.Notify({"click", "hs_EQ_btn_save", 0, 0});
         platform::SetTraceSink(nullptr);
         platform::SetTraceEnabled(false);
         const auto said =
             std::ranges::count_if(lines, [](const std::string& l) { return l.starts_with("not in this version"); });
-        QCOMPARE(said, 1);  // macro_btn_save, once; key_3 needs a device to say anything
+        QCOMPARE(said, 1);  // hs_EQ_btn_save, once; key_3 needs a device to say anything
     }
 
     void ledPreviewsTakeTheirColourWithoutRestyling() {

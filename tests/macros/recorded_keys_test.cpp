@@ -36,9 +36,12 @@ TEST(RecordedKeysTest, EveryTableKeyRecordsItsModifierBitOrHidUsage) {
             }
             EXPECT_EQ(event->type, kKeyType);
             EXPECT_NE(event->button, 0);
-            if (const auto usage = usages.find(row.evdevCode); usage != usages.end())
+            if (const auto usage = usages.find(row.evdevCode); usage != usages.end()) {
                 EXPECT_EQ(event->button, usage->second);
-            if (down) EXPECT_TRUE(usagesSeen.insert(event->button).second) << "usage given twice";
+            }
+            if (down) {
+                EXPECT_TRUE(usagesSeen.insert(event->button).second) << "usage given twice";
+            }
         }
     }
     EXPECT_EQ(usagesSeen.size() + modifiers.size(), platform::KeyTableRows().size());

@@ -17,7 +17,7 @@ constexpr std::array kMouseOperations{
     O::DeviceReset,   O::ProfileAdd,      O::ProfileDelete, O::ProfileDuplicate, O::ProfileImport, O::ProfileExport,
     O::ProfileRename, O::ProfileChosen,   O::ProfileFold,   O::LightingControl,  O::QuickColour,   O::PaletteColour,
     O::SameMode,      O::KeyClick,        O::KeyEditor,     O::KeyCapture,       O::MacroList,     O::KeyMapUpload,
-    O::Recoil,
+    O::Recoil,        O::Macro,
 };
 
 }  // namespace
