@@ -82,4 +82,13 @@ void RetranslateMenu(QMenu& menu) {
     }
 }
 
+QAction* FindMenuAction(const QMenu& menu, const QString& name) {
+    for (QAction* action : menu.actions()) {
+        if (action->objectName() == name) return action;
+        if (const QMenu* sub = action->menu())
+            if (QAction* found = FindMenuAction(*sub, name)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace vandrel::ui

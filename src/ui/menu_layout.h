@@ -20,6 +20,7 @@
 
 #include <QString>
 
+class QAction;
 class QMenu;
 
 namespace vandrel::ui {
@@ -42,5 +43,9 @@ void FillMenu(QMenu& menu, const std::vector<MenuLayoutItem>& items, const std::
 
 // The texts of a filled menu, and of its sub-menus, in the current language.
 void RetranslateMenu(QMenu& menu);
+
+// The action of the item named `name` in a filled menu or its sub-menus;
+// nullptr when there is none.
+QAction* FindMenuAction(const QMenu& menu, const QString& name);
 
 }  // namespace vandrel::ui

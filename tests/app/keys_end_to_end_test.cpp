@@ -74,15 +74,6 @@ std::vector<macros::MacroEvent> Events(int count) {
     return events;
 }
 
-std::vector<sim::SimMacroRecord> Records(const std::vector<macros::MacroEvent>& events) {
-    std::vector<sim::SimMacroRecord> records;
-    for (const macros::MacroEvent& e : events) {
-        const macros::EventRecord r = macros::EventToBytes(e);
-        records.push_back({static_cast<std::uint16_t>(r[0] | r[1] << 8), r[2], r[3]});
-    }
-    return records;
-}
-
 // The commands the device received, the lighting left out, each transfer
 // (frames of one command at consecutive offsets) once.
 std::vector<std::uint8_t> Commands(const sim::SimFirmware& firmware) {
@@ -142,7 +133,7 @@ private slots:
         const std::optional<sim::SimMacros> image =
             sim::DecodeMacroImage(app_.Firmware().ReadRegion(SimRegion::Macros));
         QVERIFY(image.has_value());
-        QVERIFY(*image == sim::SimMacros{Records(macro1)});
+        QVERIFY(*image == sim::SimMacros{testing::MacroRecords(macro1)});
         QCOMPARE(KeyMapSlot(app_.Mouse()->PositionSlot(kMouseKey)), (Bytes{0x71, 0x00, 0x05}));
         QVERIFY(!app_.Control<QAbstractButton>("mouse", "key_butt_prosave")->isEnabled());
         // The key's label names its macro.

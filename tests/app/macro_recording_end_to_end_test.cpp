@@ -16,6 +16,7 @@
 #include "macros/macro_image.h"
 #include "platform/millisecond_clock.h"
 #include "sim/sim_macro_image.h"
+#include "ui/menu_layout.h"
 #include "window_fixture.h"
 
 using namespace vandrel;
@@ -36,15 +37,6 @@ constexpr std::uint8_t kMouse = 1;
 constexpr std::uint8_t kModifier = 9;
 constexpr std::uint8_t kKey = 10;
 constexpr int kMacroFamily = 9;  // the key-assignment panel's function item
-
-std::vector<sim::SimMacroRecord> Records(const std::vector<MacroEvent>& events) {
-    std::vector<sim::SimMacroRecord> records;
-    for (const MacroEvent& e : events) {
-        const macros::EventRecord r = macros::EventToBytes(e);
-        records.push_back({static_cast<std::uint16_t>(r[0] | r[1] << 8), r[2], r[3]});
-    }
-    return records;
-}
 
 // Five key rows, usages 4..8 ("A".."E"), down, delays 10..14.
 std::vector<MacroEvent> FiveRows() {
@@ -115,7 +107,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!app_.Keyboard()->Uploading() && app_.Keyboard()->CommandsIdle(), kWaitMs);
         const auto image = sim::DecodeMacroImage(app_.Firmware().ReadRegion(sim::SimRegion::Macros));
         QVERIFY(image.has_value());
-        QVERIFY(*image == sim::SimMacros{Records(expected)});
+        QVERIFY(*image == sim::SimMacros{testing::MacroRecords(expected)});
     }
 
     // The window loses the focus while A is down: A's release is recorded.
@@ -207,19 +199,10 @@ private:
         emit Table()->customContextMenuRequested(cell.center());
         QMenu* menu = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr, kWaitMs);
-        QAction* action = FindAction(*menu, QLatin1String(item));
+        QAction* action = ui::FindMenuAction(*menu, QLatin1String(item));
         QVERIFY(action != nullptr);
         action->trigger();
         menu->close();
-    }
-
-    static QAction* FindAction(QMenu& menu, const QString& name) {
-        for (QAction* action : menu.actions()) {
-            if (action->objectName() == name) return action;
-            if (QMenu* sub = action->menu())
-                if (QAction* found = FindAction(*sub, name)) return found;
-        }
-        return nullptr;
     }
 
     void Click(const char* button) const { app_.Control<QAbstractButton>("keyboard", button)->click(); }

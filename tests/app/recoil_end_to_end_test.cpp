@@ -27,44 +27,24 @@
 #include "macros/recoil_patterns.h"
 #include "platform/folders.h"
 #include "profiles/json_file_store.h"
-#include "program_files.h"
 #include "protocol/commands.h"
 #include "sim/sim_backend.h"
 #include "sim/sim_macro_image.h"
 #include "ui/find_control.h"
 #include "ui/text_resources.h"
+#include "window_fixture.h"
 
 using namespace vandrel;
 using sim::SimKind;
 using sim::SimLink;
 using sim::SimRegion;
+using testing::kWaitMs;
+using testing::MessageBoxes;
+using testing::Text;
 namespace cmd = protocol::cmd;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-constexpr int kWaitMs = 5000;
-
-// Closes every message box the window opens and keeps their texts.
-class MessageBoxes {
-public:
-    MessageBoxes() {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (box == nullptr) return;
-            shown_.push_back(qobject_cast<QLabel*>(ui::FindControl(box, QStringLiteral("MessageText")))->text());
-            qobject_cast<QAbstractButton*>(ui::FindControl(box, QStringLiteral("confirm_btn")))->click();
-        });
-        poll_.start(20);
-    }
-    const QStringList& Shown() const { return shown_; }
-
-private:
-    QTimer poll_;
-    QStringList shown_;
-};
-
-QString Text(const char* id) { return ui::TextResources::Instance().Text(QLatin1String(id)); }
 
 std::string ReadAll(const std::string& path) { return profiles::CJsonFileStore().ReadText(path); }
 
@@ -74,14 +54,7 @@ class RecoilEndToEndTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testing::UseProgramFiles(temp_); }
-
-    void cleanup() {
-        window_.reset();
-        backend_.reset();
-        QVERIFY(QDir(temp_.filePath(QStringLiteral("data"))).removeRecursively());
-        QVERIFY(QDir(temp_.filePath(QStringLiteral("config"))).removeRecursively());
-    }
+    void cleanup() { app_.Reset(); }
 
     // The first start gives the mouse's folder the four factory patterns and
     // shows gun 1, bullet 1 on the recoil tab.
@@ -100,7 +73,7 @@ private slots:
         // The factory's rifle pulls down 6 after the first shot.
         QCOMPARE(Control<QLineEdit>("bullet_y_eidt")->text(), QStringLiteral("6"));
         QCOMPARE(Control<QCheckBox>("bullet_y_check")->text(), Text("mouse_move_to_down_text"));
-        Shot("mouse-recoil");
+        app_.Shot("mouse-recoil");
     }
 
     // Bullet 3 of the second gun, 3 to the left and 7 down, then 30 ms:
@@ -155,13 +128,13 @@ private slots:
         Start();
         OpenRecoilTab();
         MessageBoxes boxes;
-        firmware_->ClearFrames();
+        app_.Firmware().ClearFrames();
         Control<QAbstractButton>("shootdate_save_btn")->click();
         QTRY_COMPARE_WITH_TIMEOUT(boxes.Shown(), QStringList{Text("recoil_upload_done_text")}, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!Mouse()->UploadingRecoil() && Mouse()->CommandsIdle(), kWaitMs);
         QVERIFY(Control<QAbstractButton>("shootdate_save_btn")->isEnabled());
 
-        const Bytes memory = firmware_->ReadRegion(SimRegion::Recoil);
+        const Bytes memory = app_.Firmware().ReadRegion(SimRegion::Recoil);
         QVERIFY(memory.size() >= 2920);
         const Bytes header(memory.begin(), memory.begin() + 24);
         const Bytes expected{0xAA, 0x55, 0x68, 0x0B, 0x04, 0x00, 0,    0,    0,    0,    0,    0,
@@ -174,10 +147,10 @@ private slots:
             QCOMPARE(gun[0], (sim::SimMacroRecord{10, 0x81, 1}));  // each bullet opens with a left click
         }
         // The command sequence around the write.
-        QVERIFY(!firmware_->FramesOf(cmd::kReadInfo).empty());
-        QVERIFY(!firmware_->FramesOf(cmd::kSequenceBegin).empty());
-        QVERIFY(!firmware_->FramesOf(cmd::kSequenceEnd).empty());
-        QCOMPARE(firmware_->FramesOf(cmd::kWriteRecoil).size(), std::size_t{(2920 + 55) / 56});
+        QVERIFY(!app_.Firmware().FramesOf(cmd::kReadInfo).empty());
+        QVERIFY(!app_.Firmware().FramesOf(cmd::kSequenceBegin).empty());
+        QVERIFY(!app_.Firmware().FramesOf(cmd::kSequenceEnd).empty());
+        QCOMPARE(app_.Firmware().FramesOf(cmd::kWriteRecoil).size(), std::size_t{(2920 + 55) / 56});
     }
 
     // A file that is not a pattern leaves the gun as it was, and the user is told.
@@ -185,12 +158,12 @@ private slots:
         Start();
         OpenRecoilTab();
         const std::string before = ReadAll(GunPath(0));
-        const QString bad = temp_.filePath(QStringLiteral("notes.shoot"));
+        const QString bad = app_.TempPath(QStringLiteral("notes.shoot"));
         QFile file(bad);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("these are not recoil patterns");
         file.close();
-        window_->SetFileChooser([&](bool) { return bad; });
+        app_.Window().SetFileChooser([&](bool) { return bad; });
 
         MessageBoxes boxes;
         Control<QAbstractButton>("shootdate_import_btn")->click();
@@ -199,8 +172,8 @@ private slots:
         QCOMPARE(Control<QLineEdit>("bullet_y_eidt")->text(), QStringLiteral("6"));
 
         // An exported gun comes back in through import.
-        const QString exported = temp_.filePath(QStringLiteral("rifle.shoot"));
-        window_->SetFileChooser([&](bool) { return exported; });
+        const QString exported = app_.TempPath(QStringLiteral("rifle.shoot"));
+        app_.Window().SetFileChooser([&](bool) { return exported; });
         Control<QAbstractButton>("shootdate_export_btn")->click();
         QCOMPARE(ReadAll(exported.toStdString()), before);
         Control<QAbstractButton>("shoot_gun_op_3")->click();
@@ -210,23 +183,8 @@ private slots:
     }
 
 private:
-    void Shot(const char* name) const {
-        if (const QByteArray folder = qgetenv("VANDREL_TEST_SHOTS"); !folder.isEmpty())
-            QVERIFY(window_->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) +
-                                         QStringLiteral(".png")));
-    }
-
     void Start() {
-        backend_ = std::make_unique<sim::SimBackend>();
-        firmware_ = &backend_->Plug(SimKind::Mouse, SimLink::Cable);
-        window_ =
-            std::make_unique<app::CMainWnd>(*backend_, nullptr, nullptr, app::CMainWnd::Settings{.useTray = false});
-        window_->Prepare();
-        window_->show();
-        QTRY_VERIFY_WITH_TIMEOUT(window_->FirstScanDone(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(Mouse() != nullptr && Mouse()->KeyMapRead(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(window_->Pages().Widgets(Row())->page != nullptr, kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(window_->CurrentDevice() != nullptr, kWaitMs);
+        app_.Start(SimKind::Mouse, SimLink::Cable);
         QVERIFY(Mouse()->RecoilPanel() != nullptr);
     }
 
@@ -244,22 +202,13 @@ private:
 
     static std::string GunPath(int gun) { return macros::PatternPath(platform::UserDataFolder("mouse"), gun); }
 
-    static device_io::KindRow Row() { return *device_io::FindDeviceKindByName("mouse"); }
-    devices::CMorvaneMouseDevice* Mouse() const {
-        return window_ ? dynamic_cast<devices::CMorvaneMouseDevice*>(window_->Manager().Device(Row())) : nullptr;
-    }
+    devices::CMorvaneMouseDevice* Mouse() const { return app_.Mouse(); }
     template <typename T>
     T* Control(const char* name) const {
-        auto* control =
-            qobject_cast<T*>(ui::FindControl(window_->Pages().Widgets(Row())->page.data(), QLatin1String(name)));
-        if (control == nullptr) qFatal("the mouse page has no %s", name);
-        return control;
+        return app_.Control<T>("mouse", name);
     }
 
-    QTemporaryDir temp_;
-    std::unique_ptr<sim::SimBackend> backend_;
-    sim::SimFirmware* firmware_ = nullptr;
-    std::unique_ptr<app::CMainWnd> window_;
+    testing::WindowFixture app_;
 };
 
 QTEST_MAIN(RecoilEndToEndTest)

@@ -25,10 +25,12 @@
 #include "devices/keyboard/keyboard_device.h"
 #include "devices/mouse/mouse_device.h"
 #include "macros/macro_file.h"
+#include "macros/macro_image.h"
 #include "platform/folders.h"
 #include "profiles/json_file_store.h"
 #include "program_files.h"
 #include "sim/sim_backend.h"
+#include "sim/sim_macro_image.h"
 #include "ui/find_control.h"
 #include "ui/text_resources.h"
 
@@ -37,6 +39,16 @@ namespace vandrel::testing {
 inline constexpr int kWaitMs = 5000;
 
 inline QString Text(const char* id) { return ui::TextResources::Instance().Text(QLatin1String(id)); }
+
+// The records the device keeps of these events, as the simulator decodes them.
+inline std::vector<sim::SimMacroRecord> MacroRecords(const std::vector<macros::MacroEvent>& events) {
+    std::vector<sim::SimMacroRecord> records;
+    for (const macros::MacroEvent& e : events) {
+        const macros::EventRecord r = macros::EventToBytes(e);
+        records.push_back({static_cast<std::uint16_t>(r[0] | r[1] << 8), r[2], r[3]});
+    }
+    return records;
+}
 
 // Closes every message box the window opens and keeps their texts.
 class MessageBoxes {

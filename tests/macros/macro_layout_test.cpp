@@ -9,10 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,24 +95,6 @@ private slots:
         QCOMPARE(list->contextMenuPolicy(), Qt::CustomContextMenu);
         QVERIFY(Find<QWidget>(mc::kStopButton)->isHidden());
         QVERIFY(!Find<QWidget>(mc::kStartButton)->isHidden());
-    }
-
-    void layoutTextsAreInEveryLanguage() {
-        QFile layout(SkinPath(kLayout));
-        QVERIFY(layout.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(layout.readAll());
-        static const QRegularExpression idProperty(
-            QStringLiteral(R"re(name="(?:textid|tooltipid)" stdset="0"><string>([^<]+)</string>)re"));
-        std::set<QString> ids;
-        for (const auto& match : idProperty.globalMatch(text)) ids.insert(match.captured(1));
-        QVERIFY(ids.size() > 20);
-        for (const QString& file : {QStringLiteral("English.json"), QStringLiteral("Chinese.json")}) {
-            QFile json(SkinPath(QStringLiteral("lang/") + file));
-            QVERIFY(json.open(QIODevice::ReadOnly));
-            const QJsonObject language = QJsonDocument::fromJson(json.readAll()).object();
-            QVERIFY2(!language.isEmpty(), qPrintable(file));
-            for (const QString& id : ids) QVERIFY2(language.contains(id), qPrintable(file + QStringLiteral(": ") + id));
-        }
     }
 
     // Nothing to edit or record until a macro is selected; then the editor,

@@ -24,15 +24,6 @@ class MenuLayoutTest : public QObject {
         }
     }
 
-    static QAction* FindAction(QMenu& menu, const QString& name) {
-        for (QAction* action : menu.actions()) {
-            if (action->objectName() == name) return action;
-            if (QMenu* sub = action->menu())
-                if (QAction* found = FindAction(*sub, name)) return found;
-        }
-        return nullptr;
-    }
-
 private slots:
     void skinMenusCarryTheBoundItems() {
         struct Case {
@@ -81,8 +72,8 @@ private slots:
         QMenu menu;
         QStringList chosen;
         vandrel::ui::FillMenu(menu, *items, [&chosen](const QString& name) { chosen << name; });
-        QAction* leftClick = FindAction(menu, QStringLiteral("left_click"));
-        QAction* replace = FindAction(menu, QStringLiteral("macro_action_edit"));
+        QAction* leftClick = vandrel::ui::FindMenuAction(menu, QStringLiteral("left_click"));
+        QAction* replace = vandrel::ui::FindMenuAction(menu, QStringLiteral("macro_action_edit"));
         QVERIFY(leftClick != nullptr && replace != nullptr);
         leftClick->trigger();
         replace->trigger();
