@@ -523,7 +523,8 @@ bool CMacroControlUI::EndRecording() {
 }
 
 bool CMacroControlUI::ScrollLater(bool changed) {
-    if (changed) page_.SetTimer(controls::kActionList, kScrollTimerId, kScrollDelayMs);
+    if (changed && !scrollArmed_) page_.SetTimer(controls::kActionList, kScrollTimerId, kScrollDelayMs);
+    scrollArmed_ = scrollArmed_ || changed;
     return changed;
 }
 
@@ -546,6 +547,8 @@ bool CMacroControlUI::ReleaseHeldKeys() {
 }
 
 void CMacroControlUI::OnScrollTimer() {
+    if (!scrollArmed_) return;  // another panel's list
+    scrollArmed_ = false;
     page_.KillTimer(controls::kActionList, kScrollTimerId);
     page_.ScrollToRow(controls::kActionList, page_.CurrentIndex(controls::kActionList));
 }

@@ -228,7 +228,8 @@ public:
     // The window lost the focus and will not see the releases: what is held
     // gets its up row, and the recording goes on.
     bool ReleaseHeldKeys();
-    // The scroll timer's tick: it stops, and the selected row is shown.
+    // The scroll timer's tick: it stops, and the selected row is shown;
+    // nothing when this panel did not arm it (the window ticks every panel).
     void OnScrollTimer();
     // The delay of inserted rows and of constant-time recordings.
     std::uint16_t ConstantDelay() const { return constantDelay_; }
@@ -255,6 +256,7 @@ private:
     std::uint16_t constantDelay_ = kDefaultConstantDelay;
     MacroRecorder recorder_;
     bool recording_ = false;
+    bool scrollArmed_ = false;  // timer 4101 runs for this panel's list
     Placement placement_ = Placement::Append;
 };
 

@@ -96,6 +96,7 @@ private slots:
         };
         QCOMPARE(Table()->rowCount(), static_cast<int>(expected.size()));
         QVERIFY(SavedEvents() == expected);
+        app_.Shot("keyboard-macro-recorded");
 
         // The macro on a key: the device gets exactly these events.
         app_.Control<QAbstractButton>("keyboard", "key_Op_tab")->click();

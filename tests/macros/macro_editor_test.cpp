@@ -261,6 +261,10 @@ TEST_F(MacroEditorTest, ARecordingLocksTheControlsAndShowsItsRows) {
     panel_.OnScrollTimer();
     EXPECT_TRUE(page_.Find(controls::kActionList)->timers.empty());
     EXPECT_EQ(Scrolled(), 0);
+    // The window ticks every panel: one that armed nothing stays where it is.
+    page_.Find(controls::kActionList)->scrolledRow = -1;
+    panel_.OnScrollTimer();
+    EXPECT_EQ(Scrolled(), -1);
     clock_.Advance(1000);
     ASSERT_TRUE(panel_.RecordKey(kA, true));
     EXPECT_FALSE(panel_.RecordKey(kA, true)) << "a repeat";
