@@ -54,7 +54,8 @@ void CMainWnd::BindKeyOperations() {
     using O = Operation;
     using PageView = platform::IPageView;
     using Event = platform::NotifyEvent;
-    keyCapture_ = new ui::KeyCaptureFilter([this](const platform::KeyRecord& key) { OnCapturedKey(key); }, this);
+    // Captured keys reach the panel through the capture unit, in its capture mode.
+    keyCapture_ = new ui::KeyCaptureFilter([this](const platform::KeyRecord& key) { hook_.KeyEvent(key, true); }, this);
     qApp->installEventFilter(keyCapture_);
 
     BindOnDevice<IKeyMap>(O::KeyEditor,
@@ -121,14 +122,19 @@ void CMainWnd::ApplyKeyAssignment(devices::IKeyMap& keys) {
 void CMainWnd::KeyCaptureFocus(const platform::NotifyEvent& event) {
     if (event.type != "setfocus") {
         keyCapture_->Disarm();
+        if (hook_.Mode() == platform::HookMode::Capture) static_cast<void>(hook_.RemoveHooks());
         return;
     }
+    if (recordingKind_) return;  // the recording has the keys
     const std::optional<device_io::KindRow> kind = CurrentKind();
     const KindWidgets* widgets = kind ? pages_->Widgets(*kind) : nullptr;
     QWidget* edit = widgets != nullptr && widgets->page
                         ? ui::FindControl(widgets->page, QString::fromStdString(event.control))
                         : nullptr;
-    if (edit != nullptr) keyCapture_->Arm(edit);
+    if (edit == nullptr) return;
+    hook_.InstallHooks(0, platform::HookMode::Capture,
+                       {[this](platform::HookMode, const platform::KeyRecord& key, bool) { OnCapturedKey(key); }, {}});
+    keyCapture_->Arm(edit);
 }
 
 // The key map of a kind's device; nullptr without the device or the capability.

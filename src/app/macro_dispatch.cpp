@@ -136,6 +136,7 @@ void CMainWnd::StartRecording(const macros::RecordingStart& start) {
         widgets != nullptr && widgets->page != nullptr
             ? ui::FindControl(widgets->page, QString::fromUtf8(mc::kStopButton.data(), mc::kStopButton.size()))
             : nullptr;
+    keyCapture_->Disarm();  // the recording takes every key, and replaces the capture mode
     macros->BeginRecording(start.mode, start.placement, *clock_);
     hook_.InstallHooks(0, HookModeOf(start.placement),
                        {[this](HookMode, const platform::KeyRecord& key, bool down) { OnRecordedKey(key, down); },
