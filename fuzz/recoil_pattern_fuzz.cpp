@@ -16,6 +16,7 @@
 #include "macros/macro_file.h"
 #include "macros/recoil_patterns.h"
 #include "macros/shoot_control.h"
+#include "platform/typed_number.h"
 #include "profiles/json_file_store.h"
 #include "sim/sim_macro_image.h"
 
@@ -38,14 +39,18 @@ void AddControls(vandrel::testing::FakePageView& page) {
         page.Add(name);
 }
 
+std::uint32_t Typed(std::string_view text, std::uint32_t maximum) {
+    return vandrel::platform::ClampedNumberFromText(text, maximum).value_or(0);
+}
+
 std::string Read(const std::string& path) { return vandrel::profiles::CJsonFileStore().ReadText(path); }
 
 // The values shown are in range and are what the file says.
 void CheckShown(const vandrel::testing::FakePageView& page, const std::string& path, int bullet) {
     const Bullet shown{
-        page.Selected(sc::kXCheck), static_cast<std::uint8_t>(NumberFromText(page.Text(sc::kXEdit), kMaxDistance)),
-        page.Selected(sc::kYCheck), static_cast<std::uint8_t>(NumberFromText(page.Text(sc::kYEdit), kMaxDistance)),
-        static_cast<std::uint16_t>(NumberFromText(page.Text(sc::kDelayEdit), kMaxBulletDelay))};
+        page.Selected(sc::kXCheck), static_cast<std::uint8_t>(Typed(page.Text(sc::kXEdit), kMaxDistance)),
+        page.Selected(sc::kYCheck), static_cast<std::uint8_t>(Typed(page.Text(sc::kYEdit), kMaxDistance)),
+        static_cast<std::uint16_t>(Typed(page.Text(sc::kDelayEdit), kMaxDelay))};
     if (std::to_string(shown.x) != page.Text(sc::kXEdit) || std::to_string(shown.y) != page.Text(sc::kYEdit) ||
         std::to_string(shown.delay) != page.Text(sc::kDelayEdit))
         std::abort();
