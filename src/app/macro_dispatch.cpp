@@ -104,14 +104,13 @@ void CMainWnd::MacroEditEvent(devices::IKeyMap& keys, platform::IPageView& page,
     if (panels == nullptr) return;
     CMacroControlUI& macros = panels->MacroPanel();
     const std::string& control = event.control;
-    if (event.type == "killfocus") {  // a delay typed into a row
+    // A delay typed into a row, and the save button: the rows as they are.
+    if (event.type == "killfocus" || control == mc::kSaveButton) {
         macros.SaveSelectedMacro();
     } else if (const auto start = macros::RecordingStartFor(control, page.Selected(mc::kConstantTimeCheck))) {
         StartRecording(*start);
     } else if (control == mc::kStopButton) {
         StopRecording();
-    } else if (control == mc::kSaveButton) {
-        macros.SaveSelectedMacro();
     } else if (control == mc::kCancelButton) {
         macros.ShowSelectedMacro();
     } else if (const auto step = std::ranges::find(kRowSteps, std::string_view(control), &RowStep::button);
