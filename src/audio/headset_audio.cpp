@@ -375,10 +375,17 @@ bool HeadsetAudioSettings::OnNotify(const platform::NotifyEvent& event, std::str
         if (name == audio_controls::kMagicEnable) return ToggleVoiceChanger(), true;
         if (name == kMicOption) return ToggleMicrophone(), true;
         if (name == kMonitorOption) return ToggleMonitoring(), true;
+        // A choice acts when it is switched on; switching off its sibling
+        // raises the event too.
+        const bool switchedOn = event.wParam != 0;
         if (const int voice = NumberAfter(name, kMagicOption); voice >= 1 && voice <= CMagicControlUI::kVoiceCount) {
+            if (!switchedOn && voice == magic_.ShownVoice()) magic_.ShowVoice(voice);  // stays chosen
+            if (!switchedOn) return true;
             return SelectVoiceChanger(voice), true;
         }
         if (const int preset = NumberAfter(name, kPresetOption); preset >= 1 && preset <= kCustom) {
+            if (!switchedOn && preset == voice_.ShownPreset()) voice_.ShowPreset(preset);  // stays chosen
+            if (!switchedOn) return true;
             return ApplyEqualiserPreset(preset), true;
         }
     } else if (event.type == "valuechanged") {

@@ -406,10 +406,17 @@ TEST_F(HeadsetAudioTest, TheVoiceIsReadAndChosenAsOneToFour) {
         EXPECT_TRUE(page.Selected(Numbered(kMagicOption, c.magicType))) << c.device;
     }
     Settings& s = Start();
-    s.OnNotify({"selectchanged", Numbered(kMagicOption, 3)});
+    s.OnNotify({"selectchanged", Numbered(kMagicOption, 2), 0});  // switched off: nothing
+    s.OnNotify({"selectchanged", Numbered(kPresetOption, 2), 0});
+    EXPECT_TRUE(config.Writes().empty());
+    // The shown choice clicked off stays shown.
+    page.SetSelected(Numbered(kMagicOption, 2), false);
+    s.OnNotify({"selectchanged", Numbered(kMagicOption, 2), 0});
+    EXPECT_TRUE(page.Selected(Numbered(kMagicOption, 2)));
+    s.OnNotify({"selectchanged", Numbered(kMagicOption, 3), 1});
     EXPECT_EQ(config.Text(kCapture, "MagicVoice_Selection"), "2");
     EXPECT_EQ(Saved()["SystemSetStages"]["MagicType"].asInt(), 3);
-    EXPECT_FALSE(s.OnNotify({"selectchanged", Numbered(kMagicOption, 5)}));
+    EXPECT_FALSE(s.OnNotify({"selectchanged", Numbered(kMagicOption, 5), 1}));
 }
 
 }  // namespace
