@@ -1,5 +1,6 @@
 #include "audio/audio_startup.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,14 @@ std::optional<std::array<std::uint32_t, 3>> ParseFeatureList(std::string_view te
         text.remove_prefix(comma + 1);
     }
     if (items.size() < 7) return std::nullopt;
-    const auto word = [&items](std::size_t i) { return static_cast<std::uint32_t>(LeadingInteger(items[i])); };
+    // Feature words are bit sets: all 32 bits count, so an item is read as
+    // an unsigned number.
+    const auto word = [&items](std::size_t i) {
+        std::uint32_t value = 0;
+        const std::string_view item = items[i];
+        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
+        return error == std::errc() ? value : 0U;
+    };
     return std::array<std::uint32_t, 3>{word(0), word(4), word(6)};
 }
 

@@ -56,7 +56,12 @@ int NumberAfter(std::string_view name, std::string_view prefix) {
 
 const Curve& PresetCurve(int preset) { return kPresets.at(static_cast<std::size_t>(std::clamp(preset, 1, 12) - 1)); }
 
-int Hundredths(double fraction) { return static_cast<int>(static_cast<float>(fraction) * 100.0F); }
+int Hundredths(double fraction) {
+    // Levels are fractions of 0 to 1; whatever else a device answers (a
+    // huge value, "nan") must not reach the conversion to int.
+    if (!(fraction > 0.0)) return 0;
+    return static_cast<int>(static_cast<float>(std::min(fraction, 1.0)) * 100.0F);
+}
 
 HeadsetAudioSettings::HeadsetAudioSettings(platform::IPageView& page, AudioConfig* config,
                                            profiles::CDa6533Profiledata& profile)

@@ -73,6 +73,7 @@ TEST(AudioDevicesTest, FeatureListsNeedSevenNonEmptyItems) {
         {"1,2,3,,5,6,7", std::nullopt},
         {",131072,,0,0,0,9,0,7,", std::array<std::uint32_t, 3>{131072, 9, 7}},
         {"", std::nullopt},
+        {"4294967295,0,0,0,2147483648,0,7x", std::array<std::uint32_t, 3>{0xFFFFFFFFU, 0x80000000U, 7}},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseFeatureList(c.text), c.words) << c.text;
 }

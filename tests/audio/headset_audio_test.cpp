@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -160,8 +161,15 @@ TEST_F(HeadsetAudioTest, LevelsAreWrittenAsFractionsAndReadAsTruncatedHundredths
         Start();
         EXPECT_EQ(page.Value(c.slider), 37) << c.property;
     }
-    for (const auto& [fraction, hundredths] :
-         std::vector<std::pair<double, int>>{{0.375, 37}, {0.37, 37}, {0.999, 99}, {1.0, 100}, {0.0, 0}, {0.01, 1}}) {
+    for (const auto& [fraction, hundredths] : std::vector<std::pair<double, int>>{{0.375, 37},
+                                                                                  {0.37, 37},
+                                                                                  {0.999, 99},
+                                                                                  {1.0, 100},
+                                                                                  {0.0, 0},
+                                                                                  {0.01, 1},
+                                                                                  {-0.5, 0},
+                                                                                  {5e10, 100},
+                                                                                  {std::nan(""), 0}}) {
         EXPECT_EQ(Hundredths(fraction), hundredths) << fraction;
     }
 }
