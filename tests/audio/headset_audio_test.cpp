@@ -312,7 +312,9 @@ TEST_F(HeadsetAudioTest, DeletingACurveMovesTheLaterCurvesDownWithTheirNames) {
         EXPECT_EQ(page.CurrentIndex(kCustomCombo), 0) << c.what;
         EXPECT_EQ(page.Value(Numbered(kBandSlider, 3)), 4) << c.what;
         EXPECT_EQ(config.Writes().empty(), !c.applied) << c.what;
-        if (c.applied) EXPECT_EQ(WrittenValues(), CurveWrites(Curve{4, 4, 4, 4, 4, 4, 4, 4, 4, 4})) << c.what;
+        if (c.applied) {
+            EXPECT_EQ(WrittenValues(), CurveWrites(Curve{4, 4, 4, 4, 4, 4, 4, 4, 4, 4})) << c.what;
+        }
     }
 }
 
