@@ -27,6 +27,7 @@ constexpr std::uint8_t kSequenceEnd = 0x02;
 constexpr std::uint8_t kReadInfo = 0x03;
 constexpr std::uint8_t kReadAt = 0x05;
 constexpr std::uint8_t kWriteAt = 0x06;
+constexpr std::uint8_t kLightStream = 0x12;
 
 struct Request {
     std::uint8_t command;
@@ -74,6 +75,10 @@ private slots:
         // The page shows the template's lighting: brightness 4, speed 2.
         QCOMPARE(Control<QSlider>("deng_light_slider")->value(), 4);
         QCOMPARE(Control<QSlider>("deng_speed_slider")->value(), 2);
+        // The lighting thread runs the template's wave and the colours reach the pad.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::ranges::any_of(Firmware().Frames(), [](const auto& r) { return r.frame[3] == kLightStream; }),
+            kWaitMs);
         fixture_.Shot("mousepad_page");
     }
 
