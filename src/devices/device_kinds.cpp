@@ -2,9 +2,12 @@
 #include "devices/device_kind_registry.h"
 #include "devices/keyboard/keyboard_kind.h"
 #include "devices/mouse/mouse_kind.h"
+#include "devices/mousepad/mousepad_kind.h"
 
 namespace vandrel::devices {
 
-std::vector<DeviceKindEntry> BuiltInDeviceKinds() { return {mouse::MouseKind(), keyboard::KeyboardKind()}; }
+std::vector<DeviceKindEntry> BuiltInDeviceKinds() {
+    return {mouse::MouseKind(), keyboard::KeyboardKind(), mousepad::MousePadKind()};
+}
 
 }  // namespace vandrel::devices

@@ -81,7 +81,8 @@ public:
         QVERIFY(QDir(temp_.filePath(QStringLiteral("config"))).removeRecursively());
     }
 
-    // The window with one simulated device, its key map read and its page built.
+    // The window with one simulated device and, for the mouse and the
+    // keyboard, its key map read and its page built.
     void Start(sim::SimKind kind, sim::SimLink link) {
         backend_ = std::make_unique<sim::SimBackend>();
         firmware_ = &backend_->Plug(kind, link);
@@ -93,7 +94,7 @@ public:
         if (kind == sim::SimKind::Mouse) {
             QTRY_VERIFY_WITH_TIMEOUT(Mouse() != nullptr && Mouse()->KeyMapRead(), kWaitMs);
             QTRY_VERIFY_WITH_TIMEOUT(window_->Pages().Widgets(Row("mouse"))->page != nullptr, kWaitMs);
-        } else {
+        } else if (kind == sim::SimKind::Keyboard) {
             QTRY_VERIFY_WITH_TIMEOUT(Keyboard() != nullptr && Keyboard()->KeyMapRead(), kWaitMs);
             QTRY_VERIFY_WITH_TIMEOUT(window_->Pages().Widgets(Row("keyboard"))->page != nullptr, kWaitMs);
         }
