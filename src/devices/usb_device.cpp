@@ -77,8 +77,7 @@ CMorvaneUSBDevice::CMorvaneUSBDevice(platform::IHidBackend& backend)
       wirelessNotifier_(std::make_unique<NotificationThread>(companion_.WirelessChannel(),
                                                              [this](std::uint16_t u) { HandleNotification(u); })),
       streamer_(std::make_unique<LedStreamer>(StreamPort{
-          [this] { return CurrentFrame(); },
-          [this](const LightFrame& f) { return protocol::CMD_LIGHT_STREAM(vendor_, f.bytes.data(), f.length); }})) {}
+          [this] { return CurrentFrame(); }, [this](const LightFrame& f) { return StreamLightFrame(f); }})) {}
 
 CMorvaneUSBDevice::~CMorvaneUSBDevice() { Shutdown(); }
 
@@ -304,6 +303,10 @@ void CMorvaneUSBDevice::PaintPreviews() {
         const std::optional<std::string>& preview = ledPreviews_[i];
         if (preview && page_->Visible(*preview)) page_->SetColour(*preview, PreviewArgb(leds_.Get(i)));
     }
+}
+
+protocol::Status CMorvaneUSBDevice::StreamLightFrame(const LightFrame& frame) {
+    return protocol::CMD_LIGHT_STREAM(vendor_, frame.bytes.data(), frame.length);
 }
 
 std::optional<LightFrame> CMorvaneUSBDevice::CurrentFrame() const {

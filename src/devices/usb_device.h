@@ -290,6 +290,10 @@ protected:
     // The stream sends the current colours even if the device had them (a
     // reconnect, a new start of the lighting).
     void RestartStream() { streamer_->Resend(); }
+    // Sends one frame of the LED stream, on the stream's worker: command
+    // 0x12 here; a kind that takes its colours otherwise sends them its way.
+    // Called only while the device is fully built (Shutdown stops the stream).
+    virtual protocol::Status StreamLightFrame(const LightFrame& frame);
     std::vector<std::array<std::uint8_t, kLedScratchSize>>& LedScratch() { return ledScratch_; }
 
     // Running effect counters, shared with the lighting thread.

@@ -19,6 +19,32 @@ constexpr std::uint8_t kStatusOk = 0x00;
 constexpr std::uint8_t kStatusRefused = 0xFF;
 constexpr std::uint8_t kStatusRefusedFE = 0xFE;
 constexpr std::uint8_t kReachable = 0xFF;
+
+// The headset's LED reports: id 0xFF, target (0x22 or 0x44), colour page
+// 0xAA..0xAC red, green, blue of LEDs 0..6, 0xAD..0xAF of LEDs 7..12, 0,
+// then the page's values.
+constexpr std::uint8_t kHeadsetReportId = 0xFF;
+constexpr std::uint8_t kHeadsetFirstPage = 0xAA;
+constexpr std::size_t kHeadsetFirstHalf = 7;
+constexpr std::size_t kHeadsetValues = 4;
+
+std::optional<std::size_t> HeadsetTargetIndex(std::uint8_t target) {
+    if (target == 0x22) return 0;
+    if (target == 0x44) return 1;
+    return std::nullopt;
+}
+
+void DecodeHeadsetReport(std::span<const std::uint8_t> report, std::array<SimFirmware::HeadsetColours, 2>& colours) {
+    if (report.size() <= kHeadsetValues || report[0] != kHeadsetReportId) return;
+    const std::optional<std::size_t> target = HeadsetTargetIndex(report[1]);
+    const unsigned page = report[2] - unsigned{kHeadsetFirstPage};
+    if (!target || page >= 6) return;
+    const std::size_t channel = page % 3;
+    const std::size_t first = page < 3 ? 0 : kHeadsetFirstHalf;
+    const std::size_t last = page < 3 ? kHeadsetFirstHalf : kHeadsetLedCount;
+    for (std::size_t led = first; led < last && kHeadsetValues + led - first < report.size(); ++led)
+        colours[*target][led][channel] = report[kHeadsetValues + led - first];
+}
 constexpr std::uint8_t kWrongCommandShift = 0x40;
 constexpr std::size_t kKeyMapBankSize = 512;
 
@@ -340,6 +366,23 @@ Frame SimFirmware::Execute(const Frame& request) {
 void SimFirmware::ReceiveOutputReport(std::span<const std::uint8_t> report) {
     std::lock_guard lock(mutex_);
     Append(outputReports_, std::vector<std::uint8_t>(report.begin(), report.end()));
+    DecodeHeadsetReport(report, headsetLeds_);
+}
+
+SimFirmware::HeadsetColours SimFirmware::HeadsetLeds(std::uint8_t target) const {
+    std::lock_guard lock(mutex_);
+    const std::optional<std::size_t> index = HeadsetTargetIndex(target);
+    return index ? headsetLeds_[*index] : HeadsetColours{};
+}
+
+void SimFirmware::SetOutputFault(SimOutputFault fault) {
+    std::lock_guard lock(mutex_);
+    outputFault_ = fault;
+}
+
+SimOutputFault SimFirmware::OutputFault() const {
+    std::lock_guard lock(mutex_);
+    return outputFault_;
 }
 
 void SimFirmware::Attach(const std::shared_ptr<SimReportQueue>& queue, SimLink link, bool notifications) {

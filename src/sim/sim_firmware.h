@@ -42,6 +42,8 @@ struct SimTransfer {
 };
 SimTransfer JoinWrites(std::span<const SimFrameRecord> frames);
 
+inline constexpr std::size_t kHeadsetLedCount = 13;
+
 class SimFirmware {
 public:
     // The logs keep the most recent entries only, so that a long simulated
@@ -63,6 +65,14 @@ public:
     void ClearFrames();
     // Output reports other than frames (the headset's LED reports), in order.
     std::vector<std::vector<std::uint8_t>> OutputReports() const;
+    // The colours the headset's LED reports set for target 0x22 or 0x44: red,
+    // green and blue of each of its 13 LEDs (all 0 before any report, and for
+    // any other target).
+    using HeadsetColours = std::array<std::array<std::uint8_t, 3>, kHeadsetLedCount>;
+    HeadsetColours HeadsetLeds(std::uint8_t target) const;
+    // From now on, output reports other than frames meet `fault`.
+    void SetOutputFault(SimOutputFault fault);
+    SimOutputFault OutputFault() const;
 
     // The next `count` requests (any command, either link) meet `fault`.
     void QueueFault(SimFault fault, int count = 1);
@@ -160,6 +170,8 @@ private:
     SimDeviceState state_;
     std::deque<SimFrameRecord> frames_;
     std::deque<std::vector<std::uint8_t>> outputReports_;
+    std::array<HeadsetColours, 2> headsetLeds_{};  // targets 0x22, 0x44
+    SimOutputFault outputFault_ = SimOutputFault::Taken;
     std::deque<SimFault> faults_;
     std::vector<CommandFault> commandFaults_;
     std::chrono::milliseconds replyDelay_{0};

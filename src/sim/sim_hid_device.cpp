@@ -19,7 +19,7 @@ IoResult SimHidDevice::Read(std::span<std::uint8_t> buffer, int timeoutMs) {
 
 // Accepts the collection's own output reports; frames (report id 4) must be
 // exactly 64 bytes. Writing never waits, so the time-out is not needed.
-IoResult SimHidDevice::Write(std::span<const std::uint8_t> report, int /*timeoutMs*/) {
+IoResult SimHidDevice::Write(std::span<const std::uint8_t> report, int timeoutMs) {
     if (const IoStatus state = queue_->State(); state != IoStatus::Ok) return {state, 0};
     const std::vector<std::uint8_t>& outputIds = CollectionLayout(collection_).outputIds;
     if (!mode_.write || report.empty() || report.size() > info_.caps.outputReportLength ||
@@ -27,6 +27,11 @@ IoResult SimHidDevice::Write(std::span<const std::uint8_t> report, int /*timeout
         return {IoStatus::Failed, 0};
 
     if (report[0] != kFrameReportId) {
+        switch (firmware_->OutputFault()) {
+            case SimOutputFault::Taken: break;
+            case SimOutputFault::Refuse: return {IoStatus::Failed, 0};
+            case SimOutputFault::Stall: return {queue_->WaitOut(timeoutMs), 0};
+        }
         firmware_->ReceiveOutputReport(report);
         return {IoStatus::Ok, report.size()};
     }

@@ -39,6 +39,14 @@ IoResult SimReportQueue::Pop(std::span<std::uint8_t> buffer, int timeoutMs) {
     }
 }
 
+IoStatus SimReportQueue::WaitOut(int timeoutMs) {
+    const auto wait = std::chrono::milliseconds(timeoutMs < 0 ? 1000 : timeoutMs);
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, wait, [this] { return StateLocked() != IoStatus::Ok; });
+    const IoStatus state = StateLocked();
+    return state != IoStatus::Ok ? state : IoStatus::TimedOut;
+}
+
 void SimReportQueue::Cancel() {
     {
         std::lock_guard lock(mutex_);

@@ -25,6 +25,10 @@ public:
     // longer than the buffer is cut to it.
     platform::IoResult Pop(std::span<std::uint8_t> buffer, int timeoutMs);
 
+    // A write the device does not take: waits `timeoutMs` (at most a second
+    // when negative) unless cancelled or disconnected first; TimedOut,
+    // Cancelled or Failed.
+    platform::IoStatus WaitOut(int timeoutMs);
     // Releases a waiting Pop with Cancelled; later calls return Cancelled.
     void Cancel();
     // The device went away: a waiting Pop returns Failed, and so do later calls.

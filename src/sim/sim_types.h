@@ -24,6 +24,12 @@ enum class SimLink { Cable, Receiver };
 //   ReceiverNoDevice  the reply's command byte is 0xAA
 enum class SimFault { NoReply, WrongCommand, StatusFF, StatusFE, ReceiverNoDevice };
 
+// What happens to output reports other than frames (the headset's LED reports):
+//   Taken   the device takes them
+//   Refuse  each write fails at once
+//   Stall   each write waits out its time-out and is not taken
+enum class SimOutputFault { Taken, Refuse, Stall };
+
 // Byte 1 of the power block.
 enum class SimCharging : std::uint8_t { Charged = 0, Charging = 1, OnBattery = 2 };
 

@@ -22,6 +22,7 @@
 
 #include "app/main_window.h"
 #include "device_io/device_tables.h"
+#include "devices/headset/headset_device.h"
 #include "devices/keyboard/keyboard_device.h"
 #include "devices/mouse/mouse_device.h"
 #include "macros/macro_file.h"
@@ -91,7 +92,10 @@ public:
         window_->Prepare();
         window_->show();
         QTRY_VERIFY_WITH_TIMEOUT(window_->FirstScanDone(), kWaitMs);
-        if (kind == sim::SimKind::Mouse) {
+        if (kind == sim::SimKind::Headset) {
+            QTRY_VERIFY_WITH_TIMEOUT(Headset() != nullptr, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(window_->Pages().Widgets(Row("HD"))->page != nullptr, kWaitMs);
+        } else if (kind == sim::SimKind::Mouse) {
             QTRY_VERIFY_WITH_TIMEOUT(Mouse() != nullptr && Mouse()->KeyMapRead(), kWaitMs);
             QTRY_VERIFY_WITH_TIMEOUT(window_->Pages().Widgets(Row("mouse"))->page != nullptr, kWaitMs);
         } else if (kind == sim::SimKind::Keyboard) {
@@ -138,6 +142,9 @@ public:
     static device_io::KindRow Row(const char* kind) { return *device_io::FindDeviceKindByName(kind); }
     devices::CMorvaneMouseDevice* Mouse() const {
         return window_ ? dynamic_cast<devices::CMorvaneMouseDevice*>(window_->Manager().Device(Row("mouse"))) : nullptr;
+    }
+    devices::CMorvaneDA6533Device* Headset() const {
+        return window_ ? dynamic_cast<devices::CMorvaneDA6533Device*>(window_->Manager().Device(Row("HD"))) : nullptr;
     }
     devices::CMorvaneKeyboardDevice* Keyboard() const {
         return window_ ? dynamic_cast<devices::CMorvaneKeyboardDevice*>(window_->Manager().Device(Row("keyboard")))
